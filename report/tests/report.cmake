@@ -6,3 +6,8 @@ tavrel_test(report_object_tests
     ${CMAKE_CURRENT_LIST_DIR}/frxClassReportTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frxClassReportLoadTest.cpp
   LIBS tavrel_report)
+
+tavrel_fuzzer(report_load_fuzzer
+  SOURCE ${CMAKE_CURRENT_LIST_DIR}/../fuzz/frxReportLoadFuzz.cpp
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/../fuzz/corpus/report
+  LIBS tavrel_report)
