@@ -1,4 +1,5 @@
 #include "ScriptDialogs.h"
+#include "app/ReportProgressWindow.h"
 #include "app/Tavrel.h"
 #include "engine/frxEngine.h"
 #include "output/frxClassExport.h"
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
   fsUseScriptEngineForReports();
   InstallScriptDialogs();
+  InstallReportProgressWindow();
   frxRegisterPreviewPages();
   frxRegisterEngine();
   frxRegisterExportFilters();
