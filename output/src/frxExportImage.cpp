@@ -81,7 +81,16 @@ bool TfrxCustomImageExport::StartExport() {
 }
 
 void TfrxCustomImageExport::NewImage(int width, int height) {
-  image_ = NewBitmap(width, height, monochrome_ ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
+  if (image_ && image_->Width() == width && image_->Height() == height) {
+    // Pages of one size share one bitmap, painted white again: a fresh page-sized
+    // allocation per page costs more than drawing the page.
+    TCanvas& canvas = image_->Canvas();
+    canvas.SetBrush(TBrush{clWhite, bsSolid});
+    canvas.FillRect(TRect{0, 0, width, height});
+  } else {
+    // 32-bit rows go to the encoder as they are, without a copy to three bytes a pixel.
+    image_ = NewBitmap(width, height, monochrome_ ? TPixelFormat::pf1bit : TPixelFormat::pf32bit);
+  }
   used_ = TRect{width, height, 0, 0};
 }
 
@@ -142,23 +151,24 @@ void TfrxCustomImageExport::EndPage(TfrxComponent& page, int index) {
 
 void TfrxCustomImageExport::EndExport() {
   if (!separateFiles_ && image_) FinishImage();
+  image_.reset();
 }
 
-TRasterImage TfrxCustomImageExport::ImagePixels() {
-  const TRasterImage& pixels = image_->Pixels();
-  if (!cropImages_) return pixels;
-  const TRect area{std::max(used_.Left, 0), std::max(used_.Top, 0), std::min(used_.Right, pixels.Width()),
-                   std::min(used_.Bottom, pixels.Height())};
-  // A page without objects has nothing to crop to: it stays whole.
-  if (area.IsEmpty()) return pixels;
-  return CopyArea(pixels, area);
+TRect TfrxCustomImageExport::CropArea(const TRasterImage& pixels) const {
+  if (!cropImages_) return TRect{};
+  // A page without objects has nothing to crop to: it stays whole (an empty area).
+  return TRect{std::max(used_.Left, 0), std::max(used_.Top, 0), std::min(used_.Right, pixels.Width()),
+               std::min(used_.Bottom, pixels.Height())};
 }
 
 void TfrxCustomImageExport::FinishImage() {
   try {
-    const TRasterImage pixels = ImagePixels();
-    image_.reset();
-    SaveImage(pixels);
+    const TRasterImage& pixels = image_->Pixels();
+    const TRect area = CropArea(pixels);
+    if (area.IsEmpty())
+      SaveImage(pixels);
+    else
+      SaveImage(CopyArea(pixels, area));
   } catch (const std::exception& e) {
     image_.reset();
     ReportSaveError(e.what());

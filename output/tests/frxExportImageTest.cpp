@@ -73,6 +73,16 @@ TEST_F(JpegExportTest, OneFilePerPageNamedByTheExportedPagesCount) {
   EXPECT_FALSE(filter.Incomplete());
 }
 
+TEST_F(JpegExportTest, PageImageDoesNotDependOnThePagesExportedBeforeIt) {
+  invoice.Prepare(3);  // the pages' rows differ, so what an earlier page left would show
+  Export("Wszystkie.jpg");
+  filter.SetPageNumbers("3");
+  Export("Ostatnia.jpg");
+  const TRasterImage alone = ReadJpeg(folder.Folder() + "Ostatnia.1.jpg");
+  const TRasterImage afterOthers = ReadJpeg(folder.Folder() + "Wszystkie.3.jpg");
+  EXPECT_EQ(DifferingPixels(alone, afterOthers, 0), 0);
+}
+
 TEST_F(JpegExportTest, FileNamesFollowTheTargetName) {
   invoice.Prepare(3);
   const struct {

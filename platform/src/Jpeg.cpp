@@ -205,7 +205,17 @@ struct Encoder {
   unsigned long size = 0;
 };
 
-bool StartEncoding(Encoder& e, int width, int height, bool grey, int quality) {
+// The encoder reads the picture's rows as they are: grey bytes, RGB or RGBX.
+J_COLOR_SPACE EncoderColorSpace(TPixelFormat format) {
+  switch (format) {
+    case TPixelFormat::pf1bit: return JCS_GRAYSCALE;
+    case TPixelFormat::pf24bit: return JCS_RGB;
+    case TPixelFormat::pf32bit: return JCS_EXT_RGBX;
+  }
+  return JCS_RGB;
+}
+
+bool StartEncoding(Encoder& e, int width, int height, TPixelFormat format, int quality) {
   std::memset(&e.cinfo, 0, sizeof e.cinfo);
   InstallSink(reinterpret_cast<jpeg_common_struct*>(&e.cinfo), e.err);
   if (setjmp(e.err.jump)) return false;
@@ -214,17 +224,18 @@ bool StartEncoding(Encoder& e, int width, int height, bool grey, int quality) {
   jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
   e.cinfo.image_width = static_cast<JDIMENSION>(width);
   e.cinfo.image_height = static_cast<JDIMENSION>(height);
-  e.cinfo.input_components = grey ? 1 : 3;
-  e.cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  e.cinfo.in_color_space = EncoderColorSpace(format);
+  e.cinfo.input_components = format == TPixelFormat::pf1bit ? 1 : format == TPixelFormat::pf24bit ? 3 : 4;
   jpeg_set_defaults(&e.cinfo);
   jpeg_set_quality(&e.cinfo, quality, TRUE);
   jpeg_start_compress(&e.cinfo, TRUE);
   return true;
 }
 
-bool WriteRow(Encoder& e, uint8_t* row) {
+bool WriteRow(Encoder& e, const uint8_t* row) {
   if (setjmp(e.err.jump)) return false;
-  JSAMPROW r = row;
+  // The encoder only reads the row; its interface is older than const.
+  JSAMPROW r = const_cast<uint8_t*>(row);
   jpeg_write_scanlines(&e.cinfo, &r, 1);
   return true;
 }
@@ -253,26 +264,18 @@ void Destroy(Encoder& e) {
 
 std::vector<uint8_t> EncodeJpeg(const TRasterImage& image, int quality) {
   if (image.Empty()) throw TPictureError("JPEG encoding: the picture is empty");
-  const bool grey = image.Format() == TPixelFormat::pf1bit;
+  const bool bits = image.Format() == TPixelFormat::pf1bit;
   const int width = image.Width();
-  std::vector<uint8_t> row(static_cast<size_t>(width) * (grey ? 1 : 3));
+  std::vector<uint8_t> grey(bits ? static_cast<size_t>(width) : 0);
   Encoder e;
-  if (!StartEncoding(e, width, image.Height(), grey, std::clamp(quality, 1, 100))) Fail(e);
+  if (!StartEncoding(e, width, image.Height(), image.Format(), std::clamp(quality, 1, 100))) Fail(e);
   for (int y = 0; y < image.Height(); ++y) {
     const uint8_t* src = image.Row(y);
-    switch (image.Format()) {
-      case TPixelFormat::pf1bit:
-        for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = (src[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
-        break;
-      case TPixelFormat::pf24bit:
-        std::memcpy(row.data(), src, row.size());
-        break;
-      case TPixelFormat::pf32bit:
-        for (int x = 0; x < width; ++x)
-          for (int c = 0; c < 3; ++c) row[static_cast<size_t>(3 * x + c)] = src[4 * x + c];
-        break;
+    if (bits) {
+      for (int x = 0; x < width; ++x) grey[static_cast<size_t>(x)] = (src[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+      src = grey.data();
     }
-    if (!WriteRow(e, row.data())) Fail(e);
+    if (!WriteRow(e, src)) Fail(e);
   }
   if (!FinishEncoding(e)) Fail(e);
   std::vector<uint8_t> out(e.buffer, e.buffer + e.size);

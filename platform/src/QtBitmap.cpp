@@ -3,10 +3,15 @@
 // read, and only when something was drawn since the last read.
 #include <QImage>
 #include <QPainter>
+#include <bit>
+#include <cstring>
 
 #include "platform/QtCanvas.h"
 
 namespace {
+
+// The 32-bit conversion writes words whose bytes must land as R, G, B, A.
+static_assert(std::endian::native == std::endian::little);
 
 class TQtBitmap : public TBitmap {
  public:
@@ -40,28 +45,32 @@ class TQtBitmap : public TBitmap {
 
  private:
   void Convert() {
-    for (int y = 0; y < pixels_.Height(); ++y) {
-      const auto* src = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
-      uint8_t* dst = pixels_.Row(y);
+    // Width and rows are read once: the byte stores below may alias any member, which
+    // would otherwise make the compiler reload them at every pixel.
+    const int width = pixels_.Width(), height = pixels_.Height();
+    for (int y = 0; y < height; ++y) {
+      const auto* __restrict src = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+      uint8_t* __restrict dst = pixels_.Row(y);
       switch (format_) {
         case TPixelFormat::pf24bit:
-          for (int x = 0; x < pixels_.Width(); ++x) {
-            dst[3 * x] = static_cast<uint8_t>(qRed(src[x]));
-            dst[3 * x + 1] = static_cast<uint8_t>(qGreen(src[x]));
-            dst[3 * x + 2] = static_cast<uint8_t>(qBlue(src[x]));
+          for (int x = 0; x < width; ++x, dst += 3) {
+            const QRgb pixel = src[x];
+            dst[0] = static_cast<uint8_t>(qRed(pixel));
+            dst[1] = static_cast<uint8_t>(qGreen(pixel));
+            dst[2] = static_cast<uint8_t>(qBlue(pixel));
           }
           break;
         case TPixelFormat::pf32bit:
-          for (int x = 0; x < pixels_.Width(); ++x) {
-            dst[4 * x] = static_cast<uint8_t>(qRed(src[x]));
-            dst[4 * x + 1] = static_cast<uint8_t>(qGreen(src[x]));
-            dst[4 * x + 2] = static_cast<uint8_t>(qBlue(src[x]));
-            dst[4 * x + 3] = 255;
+          // R, G, B, 255 in memory: one 32-bit word per pixel, which the compiler vectorises.
+          for (int x = 0; x < width; ++x, dst += 4) {
+            const uint32_t pixel = src[x];
+            const uint32_t rgba = ((pixel >> 16) & 0xffu) | (pixel & 0xff00u) | ((pixel & 0xffu) << 16) | 0xff000000u;
+            std::memcpy(dst, &rgba, sizeof rgba);
           }
           break;
         case TPixelFormat::pf1bit:
           std::fill(dst, dst + pixels_.Stride(), uint8_t{0});
-          for (int x = 0; x < pixels_.Width(); ++x)
+          for (int x = 0; x < width; ++x)
             if (qGray(src[x]) >= 128) dst[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
           break;
       }

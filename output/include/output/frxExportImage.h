@@ -64,7 +64,8 @@ class TfrxCustomImageExport : public TfrxCustomExportFilter {
   // Writes the current image (its pixels, already cropped) into the output stream when
   // one is set, else under its file name (ImageFileName).
   virtual void SaveImage(const TRasterImage& image) = 0;
-  // Crops, saves and frees the current bitmap (freed also when saving failed).
+  // Crops and saves the current bitmap; a bitmap that failed to save is freed, a saved one
+  // is kept for the next page of the same size.
   virtual void FinishImage();
 
   // The file name of the current image: FileName with its extension replaced by the
@@ -76,7 +77,8 @@ class TfrxCustomImageExport : public TfrxCustomExportFilter {
  private:
   void NewImage(int width, int height);
   void WidenUsedArea(const TRect& r);
-  TRasterImage ImagePixels();
+  // The part of the image to save: the objects' area with CropImages, else empty (all).
+  TRect CropArea(const TRasterImage& pixels) const;
   void ReportSaveError(const std::string& message);
 
   bool cropImages_ = false;
