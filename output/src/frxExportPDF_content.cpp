@@ -40,13 +40,22 @@ TfrxPDFDocument::TPageContent::TPageContent(double widthPt, double heightPt, dou
 }
 
 void TfrxPDFDocument::TPageContent::Op(std::initializer_list<double> operands, std::string_view op) {
-  for (double v : operands) out_.append(PdfNumber(v)).push_back(' ');
+  for (double v : operands) {
+    AppendPdfNumber(out_, v);
+    out_ += ' ';
+  }
   out_.append(op).append("\r\n");
 }
 
-void TfrxPDFDocument::TPageContent::StrokeColor(TColor color) { out_.append(PdfColor(color)).append(" RG\r\n"); }
+void TfrxPDFDocument::TPageContent::StrokeColor(TColor color) {
+  AppendPdfColor(out_, color);
+  out_ += " RG\r\n";
+}
 
-void TfrxPDFDocument::TPageContent::FillColor(TColor color) { out_.append(PdfColor(color)).append(" rg\r\n"); }
+void TfrxPDFDocument::TPageContent::FillColor(TColor color) {
+  AppendPdfColor(out_, color);
+  out_ += " rg\r\n";
+}
 
 void TfrxPDFDocument::TPageContent::Dash(int style, double w) {
   std::vector<double> lengths;
@@ -58,7 +67,10 @@ void TfrxPDFDocument::TPageContent::Dash(int style, double w) {
     default: break;
   }
   out_ += "[";
-  for (double l : lengths) out_.append(PdfNumber(l)).push_back(' ');
+  for (double l : lengths) {
+    AppendPdfNumber(out_, l);
+    out_ += ' ';
+  }
   out_ += "] 0 d\r\n";
 }
 
@@ -297,7 +309,7 @@ void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
     out_ += "BT\r\n";
     Op({boxX(x), boxY(y)}, "Td");
     out_ += "<";
-    for (uint16_t g : glyphs.Glyphs) out_ += PdfHex4(g);
+    for (uint16_t g : glyphs.Glyphs) AppendPdfHex4(out_, g);
     out_ += "> Tj\r\nET\r\n";
     const auto decorate = [&](double shift) {
       StrokeColor(font.Color == clTransparent || font.Color == clNone ? clBlack : font.Color);
