@@ -101,6 +101,18 @@ TfrxClassInfo::TfrxClassInfo(std::string name, const TfrxClassInfo* parent, Tfrx
   if (declare) declare(*this);
   for (const auto& prop : declared_)
     if (prop->Published) PublishDeclaration(prop.get());
+  byName_.reserve(published_.size());
+  for (const TfrxPropInfo* prop : published_) byName_.emplace(prop->Name, prop);
+}
+
+size_t TfrxClassInfo::TNoCaseHash::operator()(std::string_view name) const {
+  size_t hash = 14695981039346656037u;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211u;
+  return hash;
+}
+
+bool TfrxClassInfo::TNoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+  return frxSameText(a, b);
 }
 
 TfrxPropInfo& TfrxClassInfo::AddDeclaration(std::unique_ptr<TfrxPropInfo> prop) {
@@ -119,9 +131,8 @@ void TfrxClassInfo::PublishDeclaration(const TfrxPropInfo* prop) {
 }
 
 const TfrxPropInfo* TfrxClassInfo::FindProperty(std::string_view name) const {
-  for (const TfrxPropInfo* p : published_)
-    if (frxSameText(p->Name, name)) return p;
-  return nullptr;
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : found->second;
 }
 
 const TfrxPropInfo* TfrxClassInfo::FindDeclared(std::string_view name) const {

@@ -300,8 +300,8 @@ void TfrxXMLSerializer::SetValue(TPersistent& object, const TfrxPropInfo& p, con
   }
 }
 
-void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name, std::string_view rawValue) {
-  auto* component = dynamic_cast<TfrxComponent*>(&root);
+void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, TfrxComponent* component, std::string_view name,
+                                       std::string_view rawValue) {
   // The compact single-letter attributes of output copies.
   if (name.size() == 1 && std::string_view("hltwux").find(name[0]) != std::string_view::npos) {
     if (!component) return;  // no target: applied nowhere
@@ -347,7 +347,7 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
     ReadPropData(*object, rawValue);
     return;
   }
-  auto* target = dynamic_cast<TfrxComponent*>(object);
+  auto* target = object == &root ? component : dynamic_cast<TfrxComponent*>(object);
   if (target && frxSameText(rest, "Text") && target->IsMemoView()) {
     target->SetMemoText(codepage::Utf8ToWide(UnescapeXMLText(rawValue)));
     return;
@@ -360,6 +360,7 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
 }
 
 void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersistent& object) {
+  auto* component = dynamic_cast<TfrxComponent*>(&object);
   size_t pos = 0;
   const size_t end = text.size();
   while (pos < end) {
@@ -375,7 +376,7 @@ void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersisten
     std::string_view value = text.substr(open + 1, (close == std::string_view::npos ? end : close) - open - 1);
     pos = close == std::string_view::npos ? end : close + 1;
     try {
-      ApplyAttribute(object, name, value);
+      ApplyAttribute(object, component, name, value);
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& e) {
