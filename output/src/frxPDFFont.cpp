@@ -16,6 +16,8 @@ namespace {
 
 // The em of the measuring font in pixels: glyph space counts thousandths of an em.
 constexpr int kMeasuringEm = 1000;
+// Shaped lines kept per font and direction; past that the memory starts again.
+constexpr size_t kShapedLinesKept = 1 << 16;
 
 std::shared_ptr<const TFontInstance> MeasuringInstance(const std::string& face, TFontStyles style) {
   TCanvasFont font;
@@ -119,6 +121,16 @@ void TfrxPDFFont::Record(uint16_t glyph, int advance, std::u16string chars) {
 }
 
 TfrxPDFGlyphLine TfrxPDFFont::TextToGlyphs(std::u16string_view text, bool rightToLeft) {
+  auto& shaped = shaped_[rightToLeft ? 1 : 0];
+  // The key is built only for the lookup; most lines are short enough to need no heap.
+  const std::u16string key(text);
+  if (const auto found = shaped.find(key); found != shaped.end()) return found->second;
+  if (shaped.size() >= kShapedLinesKept) shaped.clear();
+  // The first shaping records the glyphs with their characters, as it did before.
+  return shaped.emplace(key, ShapeLine(text, rightToLeft)).first->second;
+}
+
+TfrxPDFGlyphLine TfrxPDFFont::ShapeLine(std::u16string_view text, bool rightToLeft) {
   TfrxPDFGlyphLine line;
   const std::vector<TShapedGlyph> shaped = measuring_->Shape(text, rightToLeft);
   // Each cluster's characters run from its start to the next cluster start above it.

@@ -109,6 +109,22 @@ TEST(PdfFontTest, MixedLineKeepsEachCharacterWithItsGlyph) {
   EXPECT_EQ(CharsOf(font, line.Glyphs[6]), u"\u05D0");
 }
 
+// Lines met before are not shaped again: the same text in the other direction, or a
+// text sharing its start, must still come out as its own shaping gives it.
+TEST(PdfFontTest, RepeatedLinesGiveTheGlyphsOfTheirOwnTextAndDirection) {
+  TfrxPDFFont font(MakeFont("Arial"), 0);
+  TfrxPDFFont fresh(MakeFont("Arial"), 1);
+  const std::u16string mixed = u"Nr \u05D0\u05D1 7";
+  const TfrxPDFGlyphLine leftToRight = font.TextToGlyphs(mixed, false);
+  const TfrxPDFGlyphLine rightToLeft = font.TextToGlyphs(mixed, true);
+  EXPECT_NE(leftToRight.Glyphs, rightToLeft.Glyphs);
+  EXPECT_EQ(font.TextToGlyphs(mixed, false).Glyphs, leftToRight.Glyphs);
+  EXPECT_EQ(font.TextToGlyphs(mixed, true).Glyphs, fresh.TextToGlyphs(mixed, true).Glyphs);
+  const TfrxPDFGlyphLine longer = font.TextToGlyphs(u"Nr \u05D0\u05D1 75", false);
+  EXPECT_EQ(longer.Glyphs, fresh.TextToGlyphs(u"Nr \u05D0\u05D1 75", false).Glyphs);
+  EXPECT_EQ(longer.Advance, fresh.TextToGlyphs(u"Nr \u05D0\u05D1 75", false).Advance);
+}
+
 TEST(PdfFontTest, DamagedTextStillGivesOneGlyphPerUnitAndNoCrash) {
   TfrxPDFFont font(MakeFont("Arial"), 0);
   const std::u16string damaged = {u'a', 0xD800, u'b', 0xDC00, 0x0001, 0xFFFF, u'\t', 0x202E, u'c'};
