@@ -206,9 +206,9 @@ void TfrxPDFDocument::TPageContent::Frame(const TfrxView& view) {
 // --- memos ----------------------------------------------------------------------------
 
 bool TfrxPDFDocument::TPageContent::DrawnAsImage(const TfrxView& view) const {
-  if (dynamic_cast<const TfrxCustomLineView*>(&view) || dynamic_cast<const TfrxShapeView*>(&view)) return false;
-  const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(&view);
-  if (!memo) return true;
+  if (!view.IsMemoView())
+    return !dynamic_cast<const TfrxCustomLineView*>(&view) && !dynamic_cast<const TfrxShapeView*>(&view);
+  const auto* memo = static_cast<const TfrxCustomMemoView*>(&view);
   if (memo->BrushStyle() != bsSolid && memo->BrushStyle() != bsClear) return true;
   return settings_.HTMLTags && memo->AllowHTMLTags() && memo->Text().find(u'<') != std::u16string::npos;
 }

@@ -74,14 +74,20 @@ void TfrxPDFDocument::ExportItem(TfrxComponent& object) {
     if (settings_.Background) page_->Image(*view);
     return;
   }
-  if (auto* line = dynamic_cast<TfrxCustomLineView*>(view))
+  // Memos first, told by a virtual call: most objects are memos, and each cast down a
+  // deep class tree costs more than drawing a frame side.
+  if (view->IsMemoView()) {
+    if (page_->DrawnAsImage(*view))
+      page_->Image(*view);
+    else
+      page_->Memo(static_cast<TfrxCustomMemoView&>(*view));
+  } else if (auto* line = dynamic_cast<TfrxCustomLineView*>(view)) {
     page_->Line(*line);
-  else if (auto* shape = dynamic_cast<TfrxShapeView*>(view))
+  } else if (auto* shape = dynamic_cast<TfrxShapeView*>(view)) {
     page_->Shape(*shape);
-  else if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view); memo && !page_->DrawnAsImage(*view))
-    page_->Memo(*memo);
-  else
+  } else {
     page_->Image(*view);
+  }
   if (!view->URL().empty() && (view->URL()[0] == '#' || view->URL()[0] == '@')) WriteLink(*view);
 }
 
