@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "output/frxExportPDF_writer.h"
 #include "platform/CodePage.h"
@@ -81,22 +83,43 @@ std::vector<uint8_t> SubsetFontFile(const std::vector<uint8_t>& file, int faceIn
 }
 
 // A stream object: its dictionary line, "stream", the bytes, then `afterData` and
-// "endstream". With `compressed` the data is deflated and Length1 gives its plain size.
-void WriteFontStream(TfrxPDFWriter& writer, int number, const std::string& plain, bool compressed,
-                     std::string_view afterData) {
+// "endstream". `data` is deflated already when `compressed`; Length1 gives the plain size.
+void WriteStreamObject(TfrxPDFWriter& writer, int number, std::string data, size_t plainSize, bool compressed,
+                       std::string_view afterData) {
   writer.BeginObject(number);
-  std::string data = compressed ? PdfDeflate(plain) : plain;
   data = writer.Protect(number, std::move(data));
   if (compressed)
     writer.Line("<< /Length " + std::to_string(data.size()) + "  /Filter /FlateDecode /Length1 " +
-                std::to_string(plain.size()) + " >>");
+                std::to_string(plainSize) + " >>");
   else
-    writer.Line("<< /Length " + std::to_string(data.size()) + " /Length1 " + std::to_string(plain.size()) + " >>");
+    writer.Line("<< /Length " + std::to_string(data.size()) + " /Length1 " + std::to_string(plainSize) + " >>");
   writer.Line("stream");
   writer.Write(data);
   writer.Write(afterData);
   writer.Line("endstream");
   writer.EndObject();
+}
+
+void WriteFontStream(TfrxPDFWriter& writer, int number, const std::string& plain, bool compressed,
+                     std::string_view afterData) {
+  WriteStreamObject(writer, number, compressed ? PdfDeflate(plain) : plain, plain.size(), compressed, afterData);
+}
+
+// A whole font file deflated, kept for the process: every document embedding the face
+// whole writes these same bytes, and deflating some 400 KB per face is most of the work
+// of a one-page document. Only the font file's own bytes are kept, nothing of a job.
+std::shared_ptr<const std::string> DeflatedWholeFile(const TFontFile& file) {
+  static std::mutex lock;
+  static std::map<const TFontFile*, std::shared_ptr<const std::string>> kept;  // font files live for the process
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (const auto found = kept.find(&file); found != kept.end()) return found->second;
+  }
+  const std::vector<uint8_t>& bytes = file.FileBytes();
+  auto deflated = std::make_shared<const std::string>(
+      PdfDeflate(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  std::lock_guard<std::mutex> guard(lock);
+  return kept.emplace(&file, std::move(deflated)).first->second;
 }
 
 }  // namespace
@@ -247,8 +270,13 @@ void TfrxPDFFont::WriteFont(TfrxPDFWriter& writer, const TfrxPDFFontOptions& opt
   int fontFile = 0;
   if (options.Embedded) {
     fontFile = writer.NewObject();
-    const std::vector<uint8_t> bytes = FontFileBytes(options);
-    WriteFontStream(writer, fontFile, std::string(bytes.begin(), bytes.end()), options.Compressed, "\r\n");
+    const TFontFile& file = measuring_->File();
+    if (options.Compressed && !options.Subset && file.Ref().FaceIndex == 0) {
+      WriteStreamObject(writer, fontFile, *DeflatedWholeFile(file), file.FileBytes().size(), true, "\r\n");
+    } else {
+      const std::vector<uint8_t> bytes = FontFileBytes(options);
+      WriteFontStream(writer, fontFile, std::string(bytes.begin(), bytes.end()), options.Compressed, "\r\n");
+    }
   }
 
   const int descriptor = writer.NewObject();
