@@ -2,11 +2,12 @@
 
 #include "output/frxExportPDF_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 
 #include "output/frxExportPDF_crypt.h"
@@ -127,11 +128,23 @@ std::string PdfEscapeLiteral(std::string_view bytes) {
 }
 
 std::string PdfDeflate(std::string_view data, int level) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                static_cast<uLong>(data.size()), level) != Z_OK)
-    throw std::runtime_error("PDF: compression failed");
+  // libdeflate rather than zlib: the same zlib format, written about twice as fast at
+  // the fastest level (every page's content and every font file goes through here).
+  // A compressor per level and thread, as each one keeps its own work memory.
+  struct TCompressor {
+    libdeflate_compressor* c = nullptr;
+    ~TCompressor() {
+      if (c) libdeflate_free_compressor(c);
+    }
+  };
+  thread_local TCompressor compressors[13];
+  level = std::clamp(level, 1, 12);
+  TCompressor& slot = compressors[level];
+  if (!slot.c) slot.c = libdeflate_alloc_compressor(level);
+  if (!slot.c) throw std::bad_alloc();
+  std::string out(libdeflate_zlib_compress_bound(slot.c, data.size()), '\0');
+  const size_t size = libdeflate_zlib_compress(slot.c, data.data(), data.size(), out.data(), out.size());
+  if (size == 0) throw std::runtime_error("PDF: compression failed");
   out.resize(size);
   return out;
 }

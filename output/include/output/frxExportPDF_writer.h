@@ -36,7 +36,7 @@ void AppendPdfHex4(std::string& out, uint16_t value);
 std::string PdfUnicodeHexString(std::u16string_view text);
 // A literal string's body: LF, CR, "(", ")" and backslash escaped.
 std::string PdfEscapeLiteral(std::string_view bytes);
-// zlib format at the given level (1 is the export's: fastest).
+// zlib format at the given level, 1 to 12 (1 is the export's: fastest).
 std::string PdfDeflate(std::string_view data, int level = 1);
 
 class TfrxPDFWriter {
