@@ -347,12 +347,16 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, TfrxComponent* compone
     ReadPropData(*object, rawValue);
     return;
   }
-  auto* target = object == &root ? component : dynamic_cast<TfrxComponent*>(object);
-  if (target && frxSameText(rest, "Text") && target->IsMemoView()) {
-    target->SetMemoText(codepage::Utf8ToWide(UnescapeXMLText(rawValue)));
-    return;
+  const bool isText = frxSameText(rest, "Text"), isName = !isText && frxSameText(rest, "Name");
+  // Only these two names need the target as a component (sub-objects such as Font rarely are).
+  if (isText || isName) {
+    auto* target = object == &root ? component : dynamic_cast<TfrxComponent*>(object);
+    if (target && isText && target->IsMemoView()) {
+      target->SetMemoText(codepage::Utf8ToWide(UnescapeXMLText(rawValue)));
+      return;
+    }
+    if (target && isName && target->IsReportObject()) return;
   }
-  if (target && target->IsReportObject() && frxSameText(rest, "Name")) return;
 
   const TfrxPropInfo* prop = object->ClassInfo().FindProperty(rest);
   if (!prop || prop->IsReadOnly() || prop->Kind == TfrxPropKind::Object) return;
