@@ -58,17 +58,22 @@ void TfrxPDFDocument::TPageContent::FillColor(TColor color) {
 }
 
 void TfrxPDFDocument::TPageContent::Dash(int style, double w) {
-  std::vector<double> lengths;
+  // Every frame side sets its dash; a solid one (the usual) is "[] 0 d".
+  double lengths[6];
+  size_t count = 0;
+  auto put = [&](std::initializer_list<double> values) {
+    for (double v : values) lengths[count++] = v;
+  };
   switch (style) {
-    case fsDash: lengths = {6 * w}; break;
-    case fsDot: lengths = {2 * w, 6 * w}; break;
-    case fsDashDot: lengths = {6 * w, 6 * w, 2 * w, 6 * w}; break;
-    case fsDashDotDot: lengths = {6 * w, 6 * w, 2 * w, 6 * w, 2 * w, 6 * w}; break;
+    case fsDash: put({6 * w}); break;
+    case fsDot: put({2 * w, 6 * w}); break;
+    case fsDashDot: put({6 * w, 6 * w, 2 * w, 6 * w}); break;
+    case fsDashDotDot: put({6 * w, 6 * w, 2 * w, 6 * w, 2 * w, 6 * w}); break;
     default: break;
   }
   out_ += "[";
-  for (double l : lengths) {
-    AppendPdfNumber(out_, l);
+  for (size_t i = 0; i < count; ++i) {
+    AppendPdfNumber(out_, lengths[i]);
     out_ += ' ';
   }
   out_ += "] 0 d\r\n";

@@ -167,8 +167,12 @@ TfrxPDFGlyphLine TfrxPDFFont::ShapeLine(std::u16string_view text, bool rightToLe
   line.Glyphs.reserve(shaped.size());
   // The characters go with the cluster's first glyph in logical order: the leftmost in
   // a left-to-right run, the rightmost in a right-to-left one. Visiting right-to-left
-  // lines from the end gives the logical first in both usual cases.
-  std::vector<std::u16string> charsOf(shaped.size());
+  // lines from the end gives the logical first in both usual cases. Only the place of
+  // the characters is noted; the text is taken for glyphs met for the first time.
+  struct TSpan {
+    size_t From = 0, Length = 0;
+  };
+  std::vector<TSpan> charsOf(shaped.size());
   for (size_t n = 0; n < shaped.size(); ++n) {
     const size_t i = rightToLeft ? shaped.size() - 1 - n : n;
     const auto it = std::lower_bound(starts.begin(), starts.end(), shaped[i].Cluster);
@@ -177,11 +181,12 @@ TfrxPDFGlyphLine TfrxPDFFont::ShapeLine(std::u16string_view text, bool rightToLe
     clusterGiven[c] = true;
     const size_t from = std::min(static_cast<size_t>(shaped[i].Cluster), text.size());
     const size_t to = c + 1 < starts.size() ? static_cast<size_t>(starts[c + 1]) : text.size();
-    charsOf[i] = std::u16string(text.substr(from, to > from ? to - from : 0));
+    charsOf[i] = {from, to > from ? to - from : 0};
   }
   for (size_t i = 0; i < shaped.size(); ++i) {
     const TShapedGlyph& g = shaped[i];
-    if (g.Glyph >= glyphSlot_.size() || glyphSlot_[g.Glyph] < 0) Record(g.Glyph, g.Advance, std::move(charsOf[i]));
+    if (g.Glyph >= glyphSlot_.size() || glyphSlot_[g.Glyph] < 0)
+      Record(g.Glyph, g.Advance, std::u16string(text.substr(charsOf[i].From, charsOf[i].Length)));
     line.Glyphs.push_back(g.Glyph);
     line.Advance += g.Advance;
   }
