@@ -88,7 +88,7 @@ def report(name, runs, pdf):
     print('%-10s median wall %.3f s, median cpu %.3f s, peak RSS %.1f MB, %d pages, %.2f MB file'
           % ('', statistics.median(walls), statistics.median(r[1] for r in runs), max(r[2] for r in runs),
              pages_of(pdf), os.path.getsize(pdf) / 1e6))
-    return statistics.median(walls)
+    return statistics.median(walls), statistics.median(r[1] for r in runs)
 
 
 def main():
@@ -131,8 +131,8 @@ def main():
             print('%-10s its own timing (without starting Python): median %.3f s' % ('', statistics.median(own)))
 
         if len(medians) == 2:
-            print('ratio: ReportLab / Tavrel = %.2f (median wall against median wall)'
-                  % (medians['reportlab'] / medians['tavrel']))
+            print('ratio: ReportLab / Tavrel = %.2f (median wall against median wall), %.2f in CPU time'
+                  % (medians['reportlab'][0] / medians['tavrel'][0], medians['reportlab'][1] / medians['tavrel'][1]))
             ours, theirs = invoices_of(tavrel_pdf), invoices_of(peer_pdf)
             same = ours == theirs and len(ours) == pages_of(tavrel_pdf) == pages_of(peer_pdf)
             missing = sum(1 for n, t in ours if n is None or t is None)
