@@ -120,6 +120,27 @@ TEST_F(DeliveryNote, RowsArePrintedWithTheirValuesAndEveryPageKnowsTheCount) {
                           }));
 }
 
+// Row 4 does not fit on page 1: it moves to page 2 and, as a memo of it hides repeated
+// values, is prepared a second time there (Engine.SecondScriptCall true) to show them.
+TEST_F(DeliveryNote, ARowMovedToANewPageIsPreparedAgainOnlyWhenItHidesRepeatedValues) {
+  items = {{"Pieczywo", 2, 3.5}, {"Pieczywo", 10, 1.25}, {"Nabiał", 1000, 2.99},
+           {"Nabiał", 3, 4.2},   {"Słodycze", 1, 12}};
+  std::vector<bool> secondCalls;
+  report->OnBeforePrint = [&](TfrxComponent& c) {
+    if (&c == row) secondCalls.push_back(engine->SecondScriptCall());
+  };
+  for (bool suppressing : {true, false}) {
+    SCOPED_TRACE(suppressing);
+    group->SetSuppressRepeated(suppressing);
+    secondCalls.clear();
+    ASSERT_TRUE(report->Prepare()) << report->Errors().Text();
+    const std::vector<bool> expected = suppressing ? std::vector<bool>{false, false, false, false, true, false}
+                                                   : std::vector<bool>{false, false, false, false, false};
+    EXPECT_EQ(secondCalls, expected);
+    EXPECT_FALSE(engine->SecondScriptCall());
+  }
+}
+
 TEST_F(DeliveryNote, AFailingExpressionStopsThePreparationWithTheMemosName) {
   items = {{"Pieczywo", 2, 3.5}};
   amount->SetText(u"[<Ilosc> / 0]");
