@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
-#include <unordered_map>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "report/frxClassComponent.h"
 #include "report/frxClassProps.h"
@@ -101,21 +101,6 @@ TfrxClassInfo::TfrxClassInfo(std::string name, const TfrxClassInfo* parent, Tfrx
   if (declare) declare(*this);
   for (const auto& prop : declared_)
     if (prop->Published) PublishDeclaration(prop.get());
-  byName_.reserve(published_.size());
-  for (const TfrxPropInfo* prop : published_) byName_.emplace(prop->Name, prop);
-}
-
-// FNV-1a over the ASCII-lowered bytes.
-static size_t CaselessHash(std::string_view name) {
-  size_t hash = 14695981039346656037u;
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211u;
-  return hash;
-}
-
-size_t TfrxClassInfo::TNoCaseHash::operator()(std::string_view name) const { return CaselessHash(name); }
-
-bool TfrxClassInfo::TNoCaseEqual::operator()(std::string_view a, std::string_view b) const {
-  return frxSameText(a, b);
 }
 
 TfrxPropInfo& TfrxClassInfo::AddDeclaration(std::unique_ptr<TfrxPropInfo> prop) {
@@ -134,8 +119,9 @@ void TfrxClassInfo::PublishDeclaration(const TfrxPropInfo* prop) {
 }
 
 const TfrxPropInfo* TfrxClassInfo::FindProperty(std::string_view name) const {
-  const auto found = byName_.find(name);
-  return found == byName_.end() ? nullptr : found->second;
+  for (const TfrxPropInfo* p : published_)
+    if (frxSameText(p->Name, name)) return p;
+  return nullptr;
 }
 
 const TfrxPropInfo* TfrxClassInfo::FindDeclared(std::string_view name) const {
@@ -184,6 +170,13 @@ bool TfrxClassInfo::InheritsFrom(std::string_view className) const {
 // Registry
 
 namespace {
+// FNV-1a over the ASCII-lowered bytes.
+size_t CaselessHash(std::string_view name) {
+  size_t hash = 14695981039346656037u;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211u;
+  return hash;
+}
+
 // Hashed: every object of every page built for export is created through a lookup here.
 struct CaselessHashing {
   using is_transparent = void;

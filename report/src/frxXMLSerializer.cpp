@@ -300,10 +300,12 @@ void TfrxXMLSerializer::SetValue(TPersistent& object, const TfrxPropInfo& p, con
   }
 }
 
-void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, TfrxComponent* component, std::string_view name,
-                                       std::string_view rawValue) {
+void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name, std::string_view rawValue) {
   // The compact single-letter attributes of output copies.
   if (name.size() == 1 && std::string_view("hltwux").find(name[0]) != std::string_view::npos) {
+    // Cast only where a component is needed: a cast down the class tree costs more than
+    // most attributes, and pages built for export apply some twenty per object.
+    auto* component = dynamic_cast<TfrxComponent*>(&root);
     if (!component) return;  // no target: applied nowhere
     std::string value = UnescapeXMLText(rawValue);
     switch (name[0]) {
@@ -350,7 +352,7 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, TfrxComponent* compone
   const bool isText = frxSameText(rest, "Text"), isName = !isText && frxSameText(rest, "Name");
   // Only these two names need the target as a component (sub-objects such as Font rarely are).
   if (isText || isName) {
-    auto* target = object == &root ? component : dynamic_cast<TfrxComponent*>(object);
+    auto* target = dynamic_cast<TfrxComponent*>(object);
     if (target && isText && target->IsMemoView()) {
       target->SetMemoText(codepage::Utf8ToWide(UnescapeXMLText(rawValue)));
       return;
@@ -364,7 +366,6 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, TfrxComponent* compone
 }
 
 void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersistent& object) {
-  auto* component = dynamic_cast<TfrxComponent*>(&object);
   size_t pos = 0;
   const size_t end = text.size();
   while (pos < end) {
@@ -380,7 +381,7 @@ void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersisten
     std::string_view value = text.substr(open + 1, (close == std::string_view::npos ? end : close) - open - 1);
     pos = close == std::string_view::npos ? end : close + 1;
     try {
-      ApplyAttribute(object, component, name, value);
+      ApplyAttribute(object, name, value);
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& e) {

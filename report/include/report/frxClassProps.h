@@ -42,7 +42,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Convert.h"
@@ -165,22 +164,11 @@ class TfrxClassInfo {
 
   void PublishDeclaration(const TfrxPropInfo* prop);
 
-  // Hashing and comparison without regard to ASCII case, for the name index.
-  struct TNoCaseHash {
-    size_t operator()(std::string_view name) const;
-  };
-  struct TNoCaseEqual {
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-
   std::string name_;
   const TfrxClassInfo* parent_;
   TfrxComponentFactory factory_;
   std::vector<std::unique_ptr<TfrxPropInfo>> declared_;
   std::vector<const TfrxPropInfo*> published_;
-  // The published properties by name (the names live in the declarations, which live as
-  // long as the class infos): loading a page looks up every attribute here.
-  std::unordered_map<std::string_view, const TfrxPropInfo*, TNoCaseHash, TNoCaseEqual> byName_;
   TParentRule parentRule_;
   std::string placement_;
 };

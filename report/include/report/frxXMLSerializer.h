@@ -206,8 +206,7 @@ class TfrxXMLSerializer {
                        std::string& rawData);
   std::string PropData(TPersistent& object, TPersistent* ancestor);
   void ReadPropData(TPersistent& object, std::string_view hex);
-  // `component` is `object` as a component, or null (cast once per element, not per attribute).
-  void ApplyAttribute(TPersistent& object, TfrxComponent* component, std::string_view name, std::string_view rawValue);
+  void ApplyAttribute(TPersistent& object, std::string_view name, std::string_view rawValue);
   void SetValue(TPersistent& object, const TfrxPropInfo& prop, const std::string& value);
   std::string DecodeString(const std::string& value) const;
   std::string ReferenceText(const TfrxComponent* target) const;
