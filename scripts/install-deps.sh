@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   # checking the PDF files we write (qpdf --check, pdftotext, pdffonts, pdftoppm)
   qpdf poppler-utils locales
+  # the load test of the ticket folder (scripts/load-test.py)
+  python3
   # windows, printing, drawing
   qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
   # fonts and text
