@@ -75,6 +75,9 @@ TfrxDMPMemoView::TfrxDMPMemoView(TfrxComponent* owner) : TfrxCustomMemoView(owne
   SetGapX(0);
   SetGapY(0);
   SetLineSpacing(kDotMatrixLineSpacing);
+  // A line of the face is a little taller than the cell: descenders may reach into the
+  // next line, as a printer's needles do.
+  SetClipped(false);
 }
 
 void TfrxDMPMemoView::SetFontStyle(TfrxDMPFontStyles v) {
