@@ -141,6 +141,7 @@ void TfrxReport::Clear() {
   designTop_.reset();
   dataSetsElementAt_.reset();
   variablesElementAt_.reset();
+  KeptAttributes().clear();
 }
 
 // ---------------------------------------------------------------------------------------

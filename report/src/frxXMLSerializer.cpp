@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
@@ -51,14 +52,39 @@ std::string MisplacedMessage(const TfrxXMLItem& item, const TfrxClassInfo& cls, 
 }
 
 // An element's attribute text as the serializer writes it (` name="value"` runs, values
-// escaped) with the kept attributes put back after the attributes they followed; one
-// whose predecessor is no longer written goes last.
+// escaped) with the kept attributes put back after the attributes they followed; those
+// whose predecessor is no longer written go last. Linear in the number of attributes, so
+// that a template with very many of them cannot stall a load and save.
 std::string WithKeptAttributes(std::string_view text, const std::vector<TfrxKeptAttribute>& kept) {
-  struct TAttribute {
-    std::string_view Name;
-    std::string Whole;  // with its leading space
+  auto key = [](std::string_view name) {
+    std::string k(name);
+    for (char& c : k) c = LowerAscii(c);
+    return k;
   };
-  std::vector<TAttribute> attributes;
+  // The kept attributes by the attribute they followed, in their order.
+  std::unordered_map<std::string, std::vector<size_t>> byAnchor;
+  for (size_t i = 0; i < kept.size(); ++i) byAnchor[key(kept[i].After)].push_back(i);
+  std::vector<bool> written(kept.size(), false);
+  std::string out;
+  auto follow = [&](std::string_view name) {
+    std::vector<size_t> pending;
+    auto push = [&](std::string_view anchor) {
+      auto it = byAnchor.find(key(anchor));
+      if (it == byAnchor.end()) return;
+      pending.insert(pending.end(), it->second.rbegin(), it->second.rend());
+      byAnchor.erase(it);  // each list is taken once
+    };
+    push(name);
+    while (!pending.empty()) {
+      const size_t i = pending.back();
+      pending.pop_back();
+      if (written[i]) continue;
+      written[i] = true;
+      out.append(" ").append(kept[i].Name).append("=\"").append(kept[i].Value).append("\"");
+      push(kept[i].Name);
+    }
+  };
+  follow("");
   size_t pos = 0;
   while (pos < text.size()) {
     while (pos < text.size() && text[pos] == ' ') ++pos;
@@ -66,20 +92,12 @@ std::string WithKeptAttributes(std::string_view text, const std::vector<TfrxKept
     const size_t open = eq == std::string_view::npos ? eq : text.find('"', eq);
     const size_t close = open == std::string_view::npos ? open : text.find('"', open + 1);
     if (close == std::string_view::npos) break;
-    attributes.push_back({text.substr(pos, eq - pos), " " + std::string(text.substr(pos, close + 1 - pos))});
+    out.append(" ").append(text.substr(pos, close + 1 - pos));
+    follow(text.substr(pos, eq - pos));
     pos = close + 1;
   }
-  for (const TfrxKeptAttribute& k : kept) {
-    auto at = attributes.begin();
-    if (!k.After.empty()) {
-      at = std::find_if(attributes.begin(), attributes.end(),
-                        [&k](const TAttribute& a) { return frxSameText(a.Name, k.After); });
-      if (at != attributes.end()) ++at;
-    }
-    attributes.insert(at, {k.Name, " " + k.Name + "=\"" + k.Value + "\""});
-  }
-  std::string out;
-  for (const TAttribute& a : attributes) out += a.Whole;
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (!written[i]) out.append(" ").append(kept[i].Name).append("=\"").append(kept[i].Value).append("\"");
   if (!text.empty() && text.front() != ' ' && !out.empty()) out.erase(0, 1);
   return out;
 }
