@@ -13,6 +13,7 @@
 #include "output/frxExportPDF_writer.h"
 #include "platform/CodePage.h"
 #include "prepared/frxPreviewPages.h"
+#include "report/frxClassGradient.h"
 #include "report/frxClassMemo.h"
 #include "report/frxClassPage.h"
 #include "report/frxClassReport.h"
@@ -85,6 +86,8 @@ void TfrxPDFDocument::ExportItem(TfrxComponent& object) {
     page_->Line(*line);
   } else if (auto* shape = dynamic_cast<TfrxShapeView*>(view)) {
     page_->Shape(*shape);
+  } else if (auto* gradient = dynamic_cast<TfrxGradientView*>(view)) {
+    page_->Gradient(*gradient);
   } else {
     page_->Image(*view);
   }
