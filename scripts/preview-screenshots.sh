@@ -10,4 +10,4 @@ cmake --build "$build" --target preview_screenshots
 mkdir -p "$build/screenshots"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 unset QT_QPA_PLATFORM
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/output/preview_screenshots" "$build/screenshots"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/preview_screenshots" "$build/screenshots"

@@ -104,11 +104,14 @@ TfrxPreviewForm::TfrxPreviewForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(preview_, 1);
   StatusBar = new QStatusBar(this);
   StatusBar->setSizeGripEnabled(false);
-  for (QLabel*& panel : StatusPanel) {
-    panel = new QLabel(StatusBar);
-    panel->setFrameShape(QFrame::StyledPanel);
-    StatusBar->addWidget(panel);
+  // The page status 200 pixels wide; the other two panels share the rest equally.
+  for (int i = 0; i < 3; ++i) {
+    StatusPanel[i] = new QLabel(StatusBar);
+    StatusPanel[i]->setFrameShape(QFrame::StyledPanel);
+    StatusPanel[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // long texts never widen the window
+    StatusBar->addWidget(StatusPanel[i], i == 0 ? 0 : 1);
   }
+  StatusPanel[0]->setFixedWidth(kStatusFirstWidth);
   if (logicalDpiY() > 96) StatusBar->setFixedHeight(24);
   layout->addWidget(StatusBar);
 
@@ -478,14 +481,6 @@ void TfrxPreviewForm::closeEvent(QCloseEvent* event) {
 void TfrxPreviewForm::reject() {
   if (preview_->Running()) return;
   QDialog::reject();
-}
-
-void TfrxPreviewForm::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  const int rest = static_cast<int>(std::lround((width() - kStatusFirstWidth) / 2.0));
-  StatusPanel[0]->setFixedWidth(kStatusFirstWidth);
-  StatusPanel[1]->setFixedWidth(std::max(0, rest));
-  StatusPanel[2]->setFixedWidth(std::max(0, rest));
 }
 
 void TfrxPreviewForm::contextMenuEvent(QContextMenuEvent* event) { RightMenu->popup(event->globalPos()); }

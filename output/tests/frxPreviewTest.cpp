@@ -703,6 +703,20 @@ TEST_F(PreviewFormTest, ButtonsFollowTheOptions) {
   EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Faktury za grudzień"));
 }
 
+TEST_F(PreviewFormTest, TheWindowKeepsTheSizeItIsGiven) {
+  Prepare(2);
+  TfrxPreviewForm form;
+  Open(form);
+  form.SetStatusText(std::string(300, 'x'), false);
+  for (const QSize size : {QSize(850, 650), QSize(1000, 700), QSize(850, 650)}) {
+    form.resize(size);
+    QApplication::processEvents();
+    EXPECT_EQ(form.size(), size);
+    EXPECT_EQ(form.StatusPanel[0]->width(), 200);
+    EXPECT_NEAR(form.StatusPanel[1]->width(), form.StatusPanel[2]->width(), 1);
+  }
+}
+
 TEST_F(PreviewFormTest, FindKeysNeedTheFindButton) {
   Prepare(2);
   fixture.report.PreviewOptions().Buttons = frxAllPreviewButtons & ~(1 << pbFind);

@@ -78,7 +78,6 @@ class TfrxPreviewForm : public QDialog, public TfrxPreviewHost {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void reject() override;
 
