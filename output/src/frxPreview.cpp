@@ -563,6 +563,13 @@ void TfrxPreview::DoPrint() {
 
 void TfrxPreview::DoExport(TfrxCustomExportFilter& filter) {
   if (running_ || !pages_) return;
+  // The filter's own file name may be another job's; a user exporting chooses the file.
+  if (filter.ShowDialog() && !filter.SlaveExport()) {
+    std::string fileName;
+    const auto& ask = frxPreviewDialogs().ExportFile;
+    if (!ask || !ask(this, filter, fileName)) return;
+    filter.SetFileName(fileName);
+  }
   pages_->SetCurrentPreviewPage(pageNo_);
   try {
     pages_->ExportPages(filter);

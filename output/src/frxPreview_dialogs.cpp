@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "output/frxClassExport.h"
 #include "output/frxPreview.h"
 #include "output/frxPreviewUnits.h"
 #include "platform/FileSystem.h"
@@ -42,6 +44,19 @@ bool AskPreparedFile(QWidget* parent, bool save, std::string& fileName) {
            : QFileDialog::getOpenFileName(parent, QString(), QString(), FileFilter(), nullptr,
                                           QFileDialog::ReadOnly);
   if (name.isEmpty()) return false;
+  fileName = ToAnsi(name);
+  return true;
+}
+
+bool AskExportFile(QWidget* parent, const TfrxCustomExportFilter& filter, std::string& fileName) {
+  // "Dokument Adobe PDF (*.pdf)|*.pdf": the text before the bar is what the dialog shows.
+  const std::string& desc = filter.FilterDesc();
+  const QString pattern = FromAnsi(desc.substr(0, desc.find('|')));
+  QFileDialog::Options options;
+  if (!filter.OverwritePrompt()) options |= QFileDialog::DontConfirmOverwrite;
+  QString name = QFileDialog::getSaveFileName(parent, QString(), QString(), pattern, nullptr, options);
+  if (name.isEmpty()) return false;
+  if (!filter.DefaultExt().empty() && QFileInfo(name).suffix().isEmpty()) name += FromAnsi(filter.DefaultExt());
   fileName = ToAnsi(name);
   return true;
 }
@@ -192,7 +207,7 @@ bool AskPageSettings(QWidget* parent, TfrxPageSettingsRequest& request, const st
 
 TfrxPreviewDialogs& Dialogs() {
   static TfrxPreviewDialogs dialogs{
-      AskPreparedFile, AskFind, AskPageSettings,
+      AskPreparedFile, AskExportFile, AskFind, AskPageSettings,
       [](QWidget* parent, const std::string& text) { QMessageBox::information(parent, QString(), FromAnsi(text)); },
       [](QWidget* parent, const std::string& text) { messagebox::ShowError(text, parent); }};
   return dialogs;

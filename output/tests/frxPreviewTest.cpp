@@ -163,6 +163,11 @@ struct TDialogAnswers {
            name = fileName;
            return !fileName.empty();
          },
+         [this](QWidget*, const TfrxCustomExportFilter&, std::string& name) {
+           ++exportAsked;
+           name = exportFile;
+           return !exportFile.empty();
+         },
          [this](QWidget*, TfrxFindRequest& request) {
            ++findAsked;
            offered = request.Text;
@@ -187,7 +192,8 @@ struct TDialogAnswers {
   std::string offered;
   std::function<void(TfrxReportPage&)> pageSettings;
   bool applyToAll = false;
-  int fileAsked = 0, findAsked = 0, pageSettingsAsked = 0;
+  std::string exportFile;
+  int fileAsked = 0, exportAsked = 0, findAsked = 0, pageSettingsAsked = 0;
   std::vector<std::string> messages, errors;
 };
 
@@ -594,7 +600,7 @@ TEST_F(PreviewTest, BlankPagesAreInsertedAndPagesDeletedHere) {
 
 class TTestExportFilter : public TfrxCustomExportFilter {
  public:
-  TTestExportFilter() : TfrxCustomExportFilter(nullptr) { SetShowDialog(false); }
+  TTestExportFilter() : TfrxCustomExportFilter(nullptr) {}
   std::string FilterDescription() const override { return Utf8("Plik próbny"); }
   void ExportItem(TfrxComponent&) override { ++items; }
   void BeginPage(TfrxComponent&, int index) override { pages.push_back(index); }
@@ -687,8 +693,21 @@ TEST_F(PreviewFormTest, ButtonsFollowTheOptions) {
             (QStringList{"Wydruk", "Eksport", QString::fromUtf8("Znajdź"), "-", QString::fromUtf8("Przybliż"), "Oddal",
                          QString::fromUtf8("Pełny ekran")}));
 
-  // Exporting from the menu walks the pages.
+  // Exporting from the menu asks for the file, then walks the pages; cancelled, nothing.
+  filter.SetFileName("/tmp/poprzednie_zadanie.pdf");
   form.ExportPopup->actions()[0]->trigger();
+  EXPECT_EQ(dialogs.exportAsked, 1);
+  EXPECT_TRUE(filter.pages.empty());
+  EXPECT_EQ(filter.FileName(), "/tmp/poprzednie_zadanie.pdf");
+  dialogs.exportFile = "/tmp/faktura.pdf";
+  form.ExportPopup->actions()[0]->trigger();
+  EXPECT_EQ(filter.pages, (std::vector<int>{0, 1}));
+  EXPECT_EQ(filter.FileName(), "/tmp/faktura.pdf");
+  // A filter the host set up without its dialog writes where it was told.
+  filter.pages.clear();
+  filter.SetShowDialog(false);
+  form.ExportPopup->actions()[0]->trigger();
+  EXPECT_EQ(dialogs.exportAsked, 2);
   EXPECT_EQ(filter.pages, (std::vector<int>{0, 1}));
 
   fixture.report.PreviewOptions().Buttons = (1 << pbNoClose) | (1 << pbExportQuick);

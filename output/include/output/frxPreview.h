@@ -107,6 +107,9 @@ struct TfrxPageSettingsRequest {
 struct TfrxPreviewDialogs {
   // Open (save = false) or save dialog for prepared reports; fills the 8-bit file name.
   std::function<bool(QWidget* parent, bool save, std::string& fileName)> PreparedFile;
+  // The file an export from the preview writes (save dialog with the filter's FilterDesc
+  // "text|pattern" and DefaultExt); fills the 8-bit file name.
+  std::function<bool(QWidget* parent, const TfrxCustomExportFilter& filter, std::string& fileName)> ExportFile;
   // The find dialog; the request holds the last text confirmed with OK on entry.
   std::function<bool(QWidget* parent, TfrxFindRequest& request)> Find;
   // The page settings dialog: changes the page in place when confirmed.
@@ -270,6 +273,8 @@ class TfrxPreview : public QWidget, public TfrxCustomPreview {
   void UpdateLayout();
   void UpdateOutlineTree();
   void DoPrint();
+  // A filter that shows its dialog is first given the file it writes (ExportFile); the
+  // export does not run when that is cancelled.
   void DoExport(TfrxCustomExportFilter& filter);
   void SaveWithDialog();
   void SaveToFileNamed(const std::string& fileName);
