@@ -3,7 +3,6 @@
 #include "output/frxPreview.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "frxPreviewClock.h"
 #include "output/frxClassExport.h"
 #include "platform/QtText.h"
 #include "prepared/frxPreviewPages.h"
@@ -35,15 +35,6 @@ constexpr int kPageRole = Qt::UserRole;
 constexpr int kTopRole = Qt::UserRole + 1;
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
-
-int64_t NowMs() {
-  static QElapsedTimer clock = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return clock.elapsed();
-}
 
 void ProcessPending() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
@@ -118,18 +109,12 @@ void TfrxPreview::Detach() {
   if (report_ && report_->Preview() == this) report_->SetPreview(nullptr);
   report_ = nullptr;
   pages_ = nullptr;
-  workspace_->PageList().Clear();
-  thumbnails_->PageList().Clear();
-  workspace_->ForgetFoundPage();
+  ClearViews();
 }
 
 void TfrxPreview::ConnectAndRefresh(TfrxReport& report) { Attach(report); }
 
-void TfrxPreview::ReportDestroyed() {
-  // The report's store goes with it: nothing of it may be drawn again.
-  report_ = nullptr;
-  pages_ = nullptr;
-  running_ = false;
+void TfrxPreview::ClearViews() {
   workspace_->PageList().Clear();
   thumbnails_->PageList().Clear();
   workspace_->ForgetFoundPage();
@@ -138,6 +123,14 @@ void TfrxPreview::ReportDestroyed() {
   thumbnails_->SetScrollRanges();
   workspace_->viewport()->update();
   thumbnails_->viewport()->update();
+}
+
+void TfrxPreview::ReportDestroyed() {
+  // The report's store goes with it: nothing of it may be drawn again.
+  report_ = nullptr;
+  pages_ = nullptr;
+  running_ = false;
+  ClearViews();
 }
 
 void TfrxPreview::ConnectReport() {
@@ -346,12 +339,7 @@ void TfrxPreview::keyPressEvent(QKeyEvent* event) {
 void TfrxPreview::RunStarted() {
   if (refreshing_) return;
   // The views start empty; the store itself is the run's (a run may append to it).
-  workspace_->PageList().Clear();
-  thumbnails_->PageList().Clear();
-  workspace_->ForgetFoundPage();
-  tree_->clear();
-  workspace_->SetScrollRanges();
-  thumbnails_->SetScrollRanges();
+  ClearViews();
   if (report_) report_->DrillState().clear();
   running_ = true;
   if (host_) host_->UpdateControls();
@@ -374,9 +362,9 @@ void TfrxPreview::RunPageAdded(int index) {
     GoToPage(1);
     if (finalPass) UpdateLayout();
     if (host_) host_->ShowCancelCaption(true);
-    tickCount_ = NowMs();
+    tickCount_ = frxPreviewClock();
   } else if (index == 1) {
-    const int64_t elapsed = NowMs() - tickCount_;
+    const int64_t elapsed = frxPreviewClock() - tickCount_;
     refreshInterval_ = elapsed <= 4 ? 50 : elapsed > 9 ? 5 : 20;
     GoToPage(1);
     if (finalPass) UpdateLayout();
@@ -549,16 +537,27 @@ void TfrxPreview::DeleteCurrentPage() {
   AnnouncePage();
 }
 
-void TfrxPreview::DoPrint() {
-  if (running_ || !pages_) return;
-  pages_->SetCurrentPreviewPage(pageNo_);
+void TfrxPreview::UnlockAfter(const std::function<void()>& operation) {
   try {
-    pages_->PrintPages();
+    operation();
   } catch (...) {
     UnlockView();
     throw;
   }
   UnlockView();
+}
+
+bool TfrxPreview::AskPreparedFile(bool save, std::string& fileName) {
+  const auto& ask = frxPreviewDialogs().PreparedFile;
+  if (!ask || !ask(this, save, fileName)) return false;
+  workspace_->viewport()->update();
+  return true;
+}
+
+void TfrxPreview::DoPrint() {
+  if (running_ || !pages_) return;
+  pages_->SetCurrentPreviewPage(pageNo_);
+  UnlockAfter([this] { pages_->PrintPages(); });
 }
 
 void TfrxPreview::DoExport(TfrxCustomExportFilter& filter) {
@@ -571,44 +570,26 @@ void TfrxPreview::DoExport(TfrxCustomExportFilter& filter) {
     filter.SetFileName(fileName);
   }
   pages_->SetCurrentPreviewPage(pageNo_);
-  try {
-    pages_->ExportPages(filter);
-  } catch (...) {
-    UnlockView();
-    throw;
-  }
-  UnlockView();
+  UnlockAfter([&] { pages_->ExportPages(filter); });
 }
 
 void TfrxPreview::SaveWithDialog() {
   if (running_ || !pages_) return;
   std::string fileName;
-  const auto& ask = frxPreviewDialogs().PreparedFile;
-  if (!ask || !ask(this, true, fileName)) return;
-  workspace_->viewport()->update();
-  SaveToFileNamed(std::filesystem::path(fileName).replace_extension(".fp3").string());
+  if (AskPreparedFile(true, fileName)) SaveToFileNamed(std::filesystem::path(fileName).replace_extension(".fp3").string());
 }
 
 void TfrxPreview::SaveToFileNamed(const std::string& fileName) {
   if (running_ || !pages_) return;
   LockView();
   ShowMessagePanel(frxResources().Get("clSaving"));
-  try {
-    pages_->SaveToFile(fileName);
-  } catch (...) {
-    UnlockView();
-    throw;
-  }
-  UnlockView();
+  UnlockAfter([&] { pages_->SaveToFile(fileName); });
 }
 
 void TfrxPreview::LoadWithDialog() {
   if (running_ || !pages_) return;
   std::string fileName;
-  const auto& ask = frxPreviewDialogs().PreparedFile;
-  if (!ask || !ask(this, false, fileName)) return;
-  workspace_->viewport()->update();
-  LoadFromFileNamed(fileName);
+  if (AskPreparedFile(false, fileName)) LoadFromFileNamed(fileName);
 }
 
 void TfrxPreview::LoadFromFileNamed(const std::string& fileName) {
@@ -681,12 +662,6 @@ void TfrxPreview::PageSettingsDialog() {
     report_->Prepare(true);
   } else {
     LockView();
-    try {
-      pages_->ReplacePage(pageNo_ - 1, *page);
-    } catch (...) {
-      UnlockView();
-      throw;
-    }
-    UnlockView();
+    UnlockAfter([&] { pages_->ReplacePage(pageNo_ - 1, *page); });
   }
 }

@@ -37,6 +37,29 @@ QString Res(const char* key) { return FromAnsi(frxResources().Get(key)); }
 
 QString FileFilter() { return Res("clFP3files") + QStringLiteral(" (*.fp3)"); }
 
+// "OK" (the default button) and "Anuluj" closing the dialog.
+QDialogButtonBox* OkCancel(QDialog& dialog) {
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+  buttons->addButton(Res("clCancel"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return buttons;
+}
+
+// A group of two radio buttons placed in the grid.
+std::pair<QRadioButton*, QRadioButton*> TwoChoices(QGridLayout& grid, int row, int column, const char* caption,
+                                                   const char* first, const char* second) {
+  auto* group = new QGroupBox(Res(caption), grid.parentWidget());
+  auto* layout = new QVBoxLayout(group);
+  auto* a = new QRadioButton(Res(first), group);
+  auto* b = new QRadioButton(Res(second), group);
+  layout->addWidget(a);
+  layout->addWidget(b);
+  grid.addWidget(group, row, column);
+  return {a, b};
+}
+
 bool AskPreparedFile(QWidget* parent, bool save, std::string& fileName) {
   const QString name =
       save ? QFileDialog::getSaveFileName(parent, QString(), QString(), FileFilter(), nullptr,
@@ -80,12 +103,7 @@ bool AskFind(QWidget* parent, TfrxFindRequest& request) {
   optionsLayout->addWidget(top);
   optionsLayout->addWidget(caseSensitive);
   layout->addWidget(options);
-  auto* buttons = new QDialogButtonBox(&dialog);
-  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(Res("clCancel"), QDialogButtonBox::RejectRole);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(OkCancel(dialog));
   text->setFocus();
   if (dialog.exec() != QDialog::Accepted) return false;
   request.Text = ToAnsi(text->text());
@@ -127,14 +145,8 @@ bool AskPageSettings(QWidget* parent, TfrxPageSettingsRequest& request, const st
   row(sizeGrid, 2, "402", height);
   layout->addWidget(size, 0, 0);
 
-  auto* orientation = new QGroupBox(Res("404"), &dialog);
-  auto* orientationLayout = new QVBoxLayout(orientation);
-  auto* portrait = new QRadioButton(Res("410"), orientation);
-  auto* landscape = new QRadioButton(Res("411"), orientation);
+  const auto [portrait, landscape] = TwoChoices(*layout, 0, 1, "404", "410", "411");
   (page.Orientation() == poLandscape ? landscape : portrait)->setChecked(true);
-  orientationLayout->addWidget(portrait);
-  orientationLayout->addWidget(landscape);
-  layout->addWidget(orientation, 0, 1);
 
   auto* margins = new QGroupBox(Res("409"), &dialog);
   auto* marginGrid = new QGridLayout(margins);
@@ -148,14 +160,8 @@ bool AskPageSettings(QWidget* parent, TfrxPageSettingsRequest& request, const st
   row(marginGrid, 3, "408", bottom);
   layout->addWidget(margins, 1, 0);
 
-  auto* other = new QGroupBox(Res("412"), &dialog);
-  auto* otherLayout = new QVBoxLayout(other);
-  auto* current = new QRadioButton(Res("413"), other);
-  auto* all = new QRadioButton(Res("414"), other);
+  const auto [current, all] = TwoChoices(*layout, 1, 1, "412", "413", "414");
   current->setChecked(true);
-  otherLayout->addWidget(current);
-  otherLayout->addWidget(all);
-  layout->addWidget(other, 1, 1);
 
   // Choosing a paper or an orientation shows that paper's size as oriented.
   auto showPaper = [&] {
@@ -179,12 +185,7 @@ bool AskPageSettings(QWidget* parent, TfrxPageSettingsRequest& request, const st
   for (QLineEdit* e : {width, height})
     QObject::connect(e, &QLineEdit::textEdited, &dialog, [&] { papers->setCurrentIndex(0); });
 
-  auto* buttons = new QDialogButtonBox(&dialog);
-  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(Res("clCancel"), QDialogButtonBox::RejectRole);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons, 2, 0, 1, 2);
+  layout->addWidget(OkCancel(dialog), 2, 0, 1, 2);
   if (dialog.exec() != QDialog::Accepted) return false;
 
   // Values that are not numbers keep the page's own.

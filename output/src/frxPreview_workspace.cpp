@@ -1,7 +1,6 @@
 // TfrxPreviewWorkspace: one scrolling page view of the preview (the main view or the
 // thumbnails): painting, scrolling, the mouse, and the search over a page's text runs.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frxPreviewClock.h"
 #include "output/frxPreview.h"
 #include "platform/QtCanvas.h"
 #include "prepared/frxPreviewPages.h"
@@ -24,15 +24,6 @@ constexpr int kPaintRange = 40;  // pages considered on each side of the page at
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-int64_t NowMs() {
-  static QElapsedTimer clock = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return clock.elapsed();
-}
 
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
@@ -234,7 +225,7 @@ void TfrxPreviewWorkspace::mouseReleaseEvent(QMouseEvent* event) {
   noScroll_ = false;
   if (thumbnail_ || event->button() == Qt::RightButton) return;
   bool doubleClick = false;
-  const int64_t now = NowMs();
+  const int64_t now = frxPreviewClock();
   if (now - lastClickTime_ > QApplication::doubleClickInterval()) {
     lastClickTime_ = now;
   } else {

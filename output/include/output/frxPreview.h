@@ -323,6 +323,11 @@ class TfrxPreview : public QWidget, public TfrxCustomPreview {
  private:
   friend class TfrxPreviewWorkspace;
   void AnnouncePage();
+  // Empties both page lists, the outline tree and the found page; ranges to nothing.
+  void ClearViews();
+  // Runs the operation and unlocks the view, also when the operation fails.
+  void UnlockAfter(const std::function<void()>& operation);
+  bool AskPreparedFile(bool save, std::string& fileName);
   bool HasButton(TfrxPreviewButton button) const;
   void OutlineClicked(QTreeWidgetItem* item);
   void FillOutline(QTreeWidgetItem* parent);
