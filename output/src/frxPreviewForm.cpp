@@ -146,6 +146,7 @@ TfrxPreviewForm::TfrxPreviewForm(QWidget* parent) : QDialog(parent) {
   ZoomCB->setToolTip(Res("119"));
   ZoomCB->setMinimumContentsLength(5);
   connect(ZoomCB, &QComboBox::activated, this, [this] { ZoomCBClick(); });
+  connect(ZoomCB->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomCBClick(); });
   ZoomCBAction = ToolBar->addWidget(ZoomCB);
   buttons_.push_back({ZoomCBAction, TButton::Widget});
   ZoomMinusB = AddButton("126", "127", 16, [&p] { p.SetZoomFactor(p.Zoom() - 0.25); });
@@ -165,6 +166,7 @@ TfrxPreviewForm::TfrxPreviewForm(QWidget* parent) : QDialog(parent) {
   PageE->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), PageE));
   PageE->setToolTip(Res("142"));
   PageE->setFixedWidth(40);
+  connect(PageE, &QLineEdit::returnPressed, this, [this] { PageEClick(); });
   PageEAction = ToolBar->addWidget(PageE);
   buttons_.push_back({PageEAction, TButton::Widget});
   NextB = AddButton("138", "139", 10, [&p] { p.GoNext(); });
@@ -191,7 +193,14 @@ TfrxPreviewForm::TfrxPreviewForm(QWidget* parent) : QDialog(parent) {
   p.setFocus();
 }
 
-TfrxPreviewForm::~TfrxPreviewForm() { preview_->SetHost(nullptr); }
+TfrxPreviewForm::~TfrxPreviewForm() {
+  // The children outlive this part of the window by a little (QWidget deletes them):
+  // whatever they signal then (an editable combo box losing focus) must not reach it.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+  preview_->SetHost(nullptr);
+  preview_->OnPageChanged = nullptr;
+  preview_->OnDblClick = nullptr;
+}
 
 QAction* TfrxPreviewForm::AddButton(const char* caption, const char* hint, int image, std::function<void()> handler,
                                     TButton::TKind kind) {
@@ -459,10 +468,6 @@ void TfrxPreviewForm::keyPressEvent(QKeyEvent* event) {
     CancelBClick();
   } else if (key == Qt::Key_F11) {
     ToggleFullScreen();
-  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ZoomCB->hasFocus()) {
-    ZoomCBClick();
-  } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PageE->hasFocus()) {
-    PageEClick();
   } else if (!preview_->HandleKey(key, event->modifiers())) {
     event->ignore();  // no default button: Enter does nothing else
     return;

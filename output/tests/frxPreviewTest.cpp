@@ -581,6 +581,32 @@ TEST_F(PreviewTest, OperationsWaitForTheRunToEnd) {
   EXPECT_FALSE(std::filesystem::exists(dialogs.fileName));
 }
 
+TEST_F(PreviewTest, APreviewOutlivingItsReportShowsNothing) {
+  TfrxPreview preview;
+  Show(preview);
+  {
+    TExportTestReport shortLived;
+    shortLived.Prepare(2);
+    preview.Attach(shortLived.report);
+    EXPECT_EQ(shortLived.report.Preview(), &preview);
+  }
+  EXPECT_EQ(preview.Report(), nullptr);
+  EXPECT_EQ(preview.PreviewPageCount(), 0);
+  QImage image(100, 100, QImage::Format_RGB32);
+  QPainter painter(&image);
+  preview.Workspace().PaintTo(painter, image.rect());
+  painter.end();
+  EXPECT_EQ(image.pixel(50, 50), qRgb(0x80, 0x80, 0x80));
+  preview.FindNext();
+  preview.UpdateLayout();
+
+  // And a report outliving its preview is let go.
+  auto second = std::make_unique<TfrxPreview>();
+  second->Attach(fixture.report);
+  second.reset();
+  EXPECT_EQ(fixture.report.Preview(), nullptr);
+}
+
 TEST_F(PreviewTest, BlankPagesAreInsertedAndPagesDeletedHere) {
   Prepare(3);
   TfrxPreview preview;
@@ -647,6 +673,10 @@ TEST_F(PreviewFormTest, TheZoomBoxTakesTypedPercentagesAndModes) {
     EXPECT_EQ(form.ZoomCB->currentText(), QString::fromUtf8(c.shown)) << c.typed;
   }
   EXPECT_EQ(dialogs.errors.size(), 1u);  // "abc" is not a number
+  // Enter in the box applies what was typed.
+  form.ZoomCB->lineEdit()->setText(QStringLiteral("50"));
+  Key(*form.ZoomCB->lineEdit(), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(form.Preview().Zoom(), 0.5);
 
   // "Cała strona": an A4 page is taller than the view's proportion, so its height fits.
   form.ZoomCB->setCurrentIndex(7);
@@ -776,6 +806,9 @@ TEST_F(PreviewFormTest, StatusTextsDuringAndAfterTheRun) {
   form.PageEClick();
   EXPECT_EQ(form.Preview().PageNo(), 7);
   EXPECT_EQ(dialogs.errors.size(), 1u);
+  form.PageE->setText(QStringLiteral("99"));
+  Key(*form.PageE, Qt::Key_Return);
+  EXPECT_EQ(form.Preview().PageNo(), 12);
 }
 
 TEST_F(PreviewFormTest, EscapeStopsTheRunAndTheWindowStaysOpenUntilItEnds) {
