@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
   const QString folder = QString::fromLocal8Bit(argv[1]);
 
   TExportTestReport invoice;
+  // The rows as a table: every cell framed.
+  for (TfrxMemoView* cell : {invoice.row, invoice.amount}) cell->Frame().SetTyp(15);
   invoice.Prepare(2, 40);
   for (int page = 0; page < 2; ++page) {
     invoice.store->SetCurrentPage(page);
