@@ -3,6 +3,7 @@
 #include "app/Tavrel.h"
 #include "engine/frxEngine.h"
 #include "output/frxClassExport.h"
+#include "output/frxPreviewForm.h"
 #include "prepared/frxPreviewPages.h"
 #include "script/fs_ireportscript.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
   frxRegisterPreviewPages();
   frxRegisterEngine();
   frxRegisterExportFilters();
+  frxRegisterPreviewWindow();
   return RunTavrel(argc, argv);
 }

@@ -1,5 +1,5 @@
 // tavrel-render: one print job run headless; everything it does lives in tavrel_jobs.
-#include <QGuiApplication>
+#include <QApplication>
 #include <filesystem>
 #include <iostream>
 
@@ -7,23 +7,32 @@
 #include "engine/frxEngine.h"
 #include "jobs/RenderTool.h"
 #include "output/frxClassExport.h"
+#include "output/frxPreviewForm.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "prepared/frxPreviewPages.h"
 #include "script/fs_ireportscript.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
   // Page images are drawn with Qt's painters and fonts, which need an application
-  // object; the runner shows no window, so it draws offscreen unless told otherwise.
-  // Qt gets no arguments of ours.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // object. Only the preview action shows a window, on the display when there is one;
+  // everything else draws offscreen unless told otherwise. Qt gets no arguments of ours.
+  const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  const bool window = RenderToolShowsWindow(args, fsys::ProgramFolder());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !(window && display)) qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
-  QGuiApplication application(qtArgc, argv);
+  QApplication application(qtArgc, argv);
 
   fsUseScriptEngineForReports();
   frxRegisterPreviewPages();
   frxRegisterEngine();
   frxRegisterExportFilters();
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+    frxRegisterPreviewWindow();
+  else if (window)
+    std::cerr << "tavrel-render: the preview window needs a display (DISPLAY or WAYLAND_DISPLAY)\n";
   TJobExportFilters filters;
   filters.ReadSettings(TIniFile(fsys::ProgramFolder() + "Tavrel.ini"));
   TJobOutputs outputs;
@@ -31,6 +40,5 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::string current = std::filesystem::current_path(error).string();
   if (current.empty()) current = ".";
-  return RunRenderTool(std::vector<std::string>(argv + 1, argv + argc), fsys::ProgramFolder(), current, std::cout,
-                       std::cerr, outputs);
+  return RunRenderTool(args, fsys::ProgramFolder(), current, std::cout, std::cerr, outputs);
 }

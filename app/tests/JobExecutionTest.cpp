@@ -1,4 +1,5 @@
 // The job step of the real main window, driven through its timer cycle.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/Picture.h"
+#include "output/frxPreviewForm.h"
 #include "report/frxReportSeams.h"
 
 namespace {
@@ -47,6 +49,11 @@ class JobExecutionTest : public AppFixture {
     TfrxReportCollaborators c = frxReportCollaborators();
     c.Designer = std::move(designer);
     previous_ = frxSetReportCollaborators(c);
+  }
+
+  void WithPreviewWindow() {
+    previous_ = frxReportCollaborators();
+    frxRegisterPreviewWindow();
   }
 
   TempFolder data;
@@ -129,6 +136,37 @@ TEST_F(JobExecutionTest, ServiceModeDesignsWithTheDataAndProducesNoFile) {
   EXPECT_EQ(main.JobCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_FALSE(data.Exists("pdf"));
+}
+
+// The preview action: the job holds the queue while its window is open and ends when the
+// window is closed.
+TEST_F(JobExecutionTest, PreviewJobEndsWhenItsWindowIsClosed) {
+  Tfrm_main& main = Start();
+  WithPreviewWindow();
+  main.cb_Akcja->setCurrentIndex(1);
+  const std::string first = Invoice("fv_p.txt"), second = Invoice("fv_q.txt");
+  Ticket("p.prn", first);
+  Ticket("q.prn", second);
+  int jobsWhileOpen = -1;
+  bool dataWhileOpen = false, timerWhileOpen = true;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* window = dynamic_cast<TfrxPreviewForm*>(QApplication::activeModalWidget());
+    if (!window || window->Preview().Running()) return;
+    jobsWhileOpen = main.JobCount();
+    dataWhileOpen = std::filesystem::exists(Tfrm_main::JobDataPath(*main.FirstJob()));
+    timerWhileOpen = main.Timer1->isActive();
+    window->CancelBClick();
+  });
+  user.start(20);
+  main.Timer1Timer();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(jobsWhileOpen, 2);  // both jobs still queued while the window was open
+  EXPECT_TRUE(dataWhileOpen);
+  EXPECT_FALSE(timerWhileOpen);
+  EXPECT_EQ(main.JobCount(), 1);  // the previewed job ended with its window
+  EXPECT_EQ(std::filesystem::exists(first) + std::filesystem::exists(second), 1);
+  EXPECT_TRUE(main.Timer1->isActive());
 }
 
 // The e-mail action from ticket to mail client: the mail client's answer is not looked

@@ -86,9 +86,12 @@ bool TExportWalk::Run() {
 
 void TExportWalk::ExportPages() {
   if (filter_.ShowProgress()) report_.ProgressStart(TfrxProgressType::Exporting);
+  // A preview shows no page while the pages' views are changed for the export.
+  if (TfrxCustomPreview* preview = report_.Preview()) preview->LockView();
   // Progress and EndExport close the export whatever happened to the pages.
   auto close = [&] {
     if (filter_.ShowProgress()) report_.ProgressStop();
+    if (TfrxCustomPreview* preview = report_.Preview()) preview->UnlockView();
     filter_.EndExport();
   };
   try {

@@ -79,6 +79,8 @@ class TExportTestReport {
     engine_->running = false;
   }
 
+  TfrxStoreTestEngine& Engine() { return *engine_; }
+
   TfrxReport report;
   TfrxPreviewPages* store = nullptr;
   TfrxReportPage* page = nullptr;

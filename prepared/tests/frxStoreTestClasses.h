@@ -4,6 +4,7 @@
 // differences and a box view stored in full.
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "platform/CodePage.h"
@@ -139,7 +140,8 @@ TFRX_REGISTER_CLASS(TfrxStoreBox);
 // The engine as the store sees it, driven by the test.
 class TfrxStoreTestEngine : public TfrxReportEngine {
  public:
-  bool RunReport() override { return true; }
+  // A test may produce the pages of a run here (the report's Prepare calls it).
+  bool RunReport() override { return run ? run() : true; }
   bool Running() const override { return running; }
   bool FinalPass() const override { return finalPass; }
   double CurY() const override { return curY; }
@@ -151,6 +153,7 @@ class TfrxStoreTestEngine : public TfrxReportEngine {
   int RowNoThrough() const override { return 0; }
   Variant FetchAggregateValue(const std::string&, const std::string&, int, const Variant&) override { return {}; }
 
+  std::function<bool()> run;
   bool running = false;
   bool finalPass = true;
   double curY = 0;

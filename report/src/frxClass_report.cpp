@@ -1,6 +1,7 @@
 // TfrxReport: members, published properties, Clear, value lookup, Calc and the answers
 // behind the script's registered functions.
 #include <algorithm>
+#include <utility>
 
 #include "platform/Format.h"
 #include "report/frxClassReport.h"
@@ -99,6 +100,7 @@ TfrxReport::TfrxReport()
 }
 
 TfrxReport::~TfrxReport() {
+  if (preview_) std::exchange(preview_, nullptr)->ReportDestroyed();
   // The datasets outlive us: take our pointer back from each.
   dataSets_.Clear();
   // Pages and children go before the collaborators that may refer to them.
@@ -230,6 +232,7 @@ void ProcessPendingMessages() {
 void TfrxReport::ProgressStart(TfrxProgressType type) {
   progressType_ = type;
   if (OnProgressStart) OnProgressStart(*this, type, 0);
+  if (preview_ && type == TfrxProgressType::Running) preview_->RunStarted();
   const bool window = showProgress_ && (type != TfrxProgressType::Running || oldStyleProgress_);
   if (window && frxReportCollaborators().ProgressWindow) progressWindow_ = frxReportCollaborators().ProgressWindow(*this);
   ProcessPendingMessages();
@@ -237,6 +240,7 @@ void TfrxReport::ProgressStart(TfrxProgressType type) {
 
 void TfrxReport::ProgressStep(int progress) {
   if (OnProgress) OnProgress(*this, progressType_, progress);
+  if (preview_ && progressType_ == TfrxProgressType::Running) preview_->RunPageAdded(progress - 1);
   if (progressWindow_) progressWindow_->ShowCaption(ProgressCaption(progress));
   ProcessPendingMessages();
 }
@@ -255,6 +259,7 @@ std::string TfrxReport::ProgressCaption(int progress) const {
 
 void TfrxReport::ProgressStop() {
   if (OnProgressStop) OnProgressStop(*this, progressType_, 0);
+  if (preview_ && progressType_ == TfrxProgressType::Running) preview_->RunFinished();
   progressWindow_.reset();
   ProcessPendingMessages();
 }

@@ -195,6 +195,20 @@ struct TRenderHost {
   TfrxReport report;
 };
 
+}  // namespace
+
+bool RenderToolShowsWindow(const std::vector<std::string>& args, const std::string& programFolder) {
+  try {
+    const TRenderOptions o = ParseOptions(args);
+    if (o.Help) return false;
+    return ReadSettings(o, TIniFile(programFolder + "Tavrel.ini"), ".").Action == jaPreview;
+  } catch (const TUsageError&) {
+    return false;
+  }
+}
+
+namespace {
+
 // The files written, and the errors when an export failed or --errors asks for them.
 int Finish(const TRenderOptions& o, const TJobSequence& sequence, const TfrxReport& report, const TJobResult& result,
            int status, std::ostream& out, std::ostream& err) {

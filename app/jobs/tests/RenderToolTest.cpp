@@ -255,6 +255,28 @@ TEST_F(RenderToolTest, ActionComesFromTheCommandLineThenTavrelIniThenPdf) {
   }
 }
 
+TEST_F(RenderToolTest, OnlyThePreviewActionAsksForAWindow) {
+  const struct {
+    const char* ini;  // nullptr: no settings file
+    std::vector<std::string> args;
+    bool window;
+  } cases[] = {
+      {nullptr, {"--action", "preview", "bilet.prn"}, true},
+      {nullptr, {"--action=preview", "--prepared", "raport.fp3"}, true},
+      {nullptr, {"bilet.prn"}, false},  // PDF by default
+      {"[MAIN]\r\nAKCJA=1\r\n", {"bilet.prn"}, true},
+      {"[MAIN]\r\nAKCJA=1\r\n", {"--action", "pdf", "bilet.prn"}, false},
+      {"[MAIN]\r\nAKCJA=1\r\n", {"--help"}, false},
+      {nullptr, {"--action", "preview"}, false},  // no job: a usage error, no window
+      {nullptr, {"--action", "podglad", "bilet.prn"}, false},
+  };
+  for (const auto& c : cases) {
+    if (c.ini) program.Write("Tavrel.ini", c.ini);
+    else std::filesystem::remove(program.Folder() + "Tavrel.ini");
+    EXPECT_EQ(RenderToolShowsWindow(c.args, program.Folder()), c.window) << c.args[0] << (c.ini ? " with AKCJA" : "");
+  }
+}
+
 TEST_F(RenderToolTest, PrintsTheFilesWrittenIntoTheChosenFolder) {
   program.Write("Tavrel.ini", "[MAIN]\r\nKATALOG_PDF=" + data.Folder() + "ini\r\n");
   const struct {

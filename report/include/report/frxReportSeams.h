@@ -121,12 +121,28 @@ class TfrxReportEngine {
                                       const Variant& band) = 0;
 };
 
-// A preview control the host puts in its own window (the report's Preview).
+// A preview control attached to a report (the report's Preview): one the host puts in
+// its own window, or the one inside the preview window while that window is open.
+// The report calls the run progress of preparing (and only of preparing) on it: RunStarted
+// at the store's StartRun, RunPageAdded with the 0-based index of every page appended,
+// RunFinished at EndRun. The outputs' walks lock the view around their page loops.
 class TfrxCustomPreview {
  public:
   virtual ~TfrxCustomPreview() = default;
   // Connects the control to the report and its prepared pages, and shows them again.
   virtual void ConnectAndRefresh(TfrxReport& report) = 0;
+  virtual void RunStarted() {}
+  virtual void RunPageAdded(int index) {}
+  virtual void RunFinished() {}
+  // No layout, no painting of pages, no mouse handling until UnlockView.
+  virtual void LockView() {}
+  virtual void UnlockView() {}
+  // Prepares the report again and keeps the place (after a drill-down click).
+  virtual void Reprepare() {}
+  // Scroll so that a position on a page (pixels below its top margin) is near the top.
+  virtual void ShowPageAt(int pageNo, int top) {}
+  // The report is going away: forget it and its pages.
+  virtual void ReportDestroyed() {}
 };
 
 // What a preview window is asked to do by ShowPrepared: show the report's prepared

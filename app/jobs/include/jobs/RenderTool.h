@@ -32,6 +32,11 @@ int RunRenderTool(const std::vector<std::string>& args, const std::string& progr
                   const std::string& currentFolder, std::ostream& out, std::ostream& err,
                   TJobOutputs outputs = {});
 
+// Whether the job these arguments ask for opens the preview window (its action,
+// from --action or from AKCJA of Tavrel.ini in `programFolder`, is preview). Arguments
+// that are not a valid command line ask for no window.
+bool RenderToolShowsWindow(const std::vector<std::string>& args, const std::string& programFolder);
+
 // The three job tables and the report variables as tab-separated UTF-8 text: per table
 // a header line (its alias, then the field names), then one line per record with an
 // empty first column; then "Variables" with "Name" and "Value" and a line per variable.
