@@ -102,4 +102,6 @@ std::string Tfrm_main::JobTemplatePath(const QTreeWidgetItem& entry) { return An
 
 std::string Tfrm_main::JobDataPath(const QTreeWidgetItem& entry) { return AnsiOf(entry, 1); }
 
+int Tfrm_main::JobCopies(const QTreeWidgetItem& entry) { return entry.text(2).toInt(); }
+
 bool Tfrm_main::JobDataDeletable(const QTreeWidgetItem& entry) { return entry.data(0, kDeletableRole).toBool(); }

@@ -3,6 +3,8 @@
 #include "app/Tavrel.h"
 #include "engine/frxEngine.h"
 #include "output/frxClassExport.h"
+#include "output/frxPrintDialog.h"
+#include "output/frxPrinter.h"
 #include "prepared/frxPreviewPages.h"
 #include "script/fs_ireportscript.h"
 
@@ -13,5 +15,7 @@ int main(int argc, char** argv) {
   frxRegisterPreviewPages();
   frxRegisterEngine();
   frxRegisterExportFilters();
+  frxRegisterPrinting();
+  frxUsePrintDialogWindow();
   return RunTavrel(argc, argv);
 }

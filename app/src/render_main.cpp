@@ -7,6 +7,7 @@
 #include "engine/frxEngine.h"
 #include "jobs/RenderTool.h"
 #include "output/frxClassExport.h"
+#include "output/frxPrinter.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "prepared/frxPreviewPages.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   frxRegisterPreviewPages();
   frxRegisterEngine();
   frxRegisterExportFilters();
+  frxRegisterPrinting();
   TJobExportFilters filters;
   filters.ReadSettings(TIniFile(fsys::ProgramFolder() + "Tavrel.ini"));
   TJobOutputs outputs;

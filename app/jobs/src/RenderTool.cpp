@@ -199,7 +199,7 @@ struct TRenderHost {
 int Finish(const TRenderOptions& o, const TJobSequence& sequence, const TfrxReport& report, const TJobResult& result,
            int status, std::ostream& out, std::ostream& err) {
   for (const std::string& file : result.Files) out << codepage::AnsiToUtf8(file) << '\n';
-  if (status == kRenderDone && result.ExportFailed) {
+  if (status == kRenderDone && (result.ExportFailed || result.PrintFailed)) {
     err << codepage::AnsiToUtf8(frxResources().Get("clErrors")) << '\n';
     PrintErrors(sequence, report, err);
     return kRenderJobFailed;
@@ -224,7 +224,7 @@ int RunPrepared(const TRenderOptions& o, TJobSequence& sequence, const TJobSetti
 int RunJob(const TRenderOptions& o, const std::string& programFolder, const std::string& currentFolder,
            std::ostream& out, std::ostream& err, TJobOutputs outputs) {
   const TIniFile ini(programFolder + "Tavrel.ini");
-  const TJobSettings settings = ReadSettings(o, ini, currentFolder);
+  TJobSettings settings = ReadSettings(o, ini, currentFolder);
   TRenderHost host;
   // The e-mail action hands its PDF to the mail client with the utility's e-mail settings.
   TMapiSendMail msm;
@@ -278,6 +278,7 @@ int RunJob(const TRenderOptions& o, const std::string& programFolder, const std:
         return kRenderJobFailed;
       }
     templatePath = TemplatePathFor(ticket.LayoutPath);
+    settings.Copies = ticket.Copies;
   } else {
     templatePath = codepage::Utf8ToAnsi(o.Template);
     dataPath = codepage::Utf8ToAnsi(o.Data);
