@@ -14,6 +14,7 @@
 
 #include "platform/Paper.h"
 #include "platform/Printers.h"
+#include "platform/QtText.h"
 #include "platform/QtCanvas.h"
 #include "platform/TextCase.h"
 #include "report/frxReportSeams.h"
@@ -44,8 +45,6 @@ QPageSize PageSizeOf(int paperCode, double width, double height) {
 QPageLayout::Orientation QtOrientation(TPrinterOrientation o) {
   return o == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
-
-std::string FromQt(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 // A printer that CUPS knows, drawn through a QPrinter into a PDF file that FinishJob
 // hands to CUPS, so that a refused job is an error we see.
@@ -87,7 +86,7 @@ class TfrxPrinter final : public TfrxCustomPrinter {
 
 void TfrxPrinter::Init() {
   if (initialized_) return;
-  const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromLocal8Bit(name_.c_str()));
+  const QPrinterInfo info = QPrinterInfo::printerInfo(FromAnsi(name_));
   if (info.isNull()) return;
   device_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   if (!device_->isValid()) {
@@ -97,7 +96,7 @@ void TfrxPrinter::Init() {
   papers_ = {{frxResources().Get("prCustom"), paper::kCustomPaper}};
   for (const QPageSize& size : info.supportedPageSizes()) {
     const int code = printers::PaperOf(size).Code;
-    if (code != paper::kCustomPaper) papers_.emplace_back(FromQt(size.name()), code);
+    if (code != paper::kCustomPaper) papers_.emplace_back(ToAnsi(size.name()), code);
   }
   bins_ = {{frxResources().Get("prDefault"), kDefaultBin}};
   const QPageSize defaultSize = info.defaultPageSize().isValid() ? info.defaultPageSize() : QPageSize(QPageSize::A4);
@@ -169,9 +168,7 @@ void TfrxPrinter::SetViewParams(int paperCode, double paperWidth, double paperHe
 void TfrxPrinter::SetPrintParams(int paperCode, double paperWidth, double paperHeight, TPrinterOrientation orientation,
                                  int bin, TfrxPrintDuplex duplex, int copies) {
   if (!device_) return;
-  // Bins are the device's own business over CUPS (its default tray); the override and
-  // the code are kept so that the settings record reads as given.
-  (void)(binOverride_ >= 0 ? binOverride_ : bin);
+  // The bin is not sent: the bin list offers only the device's automatic choice.
   duplex_ = duplexOverride_ >= 0 ? duplexOverride_ : (duplex >= 1 && duplex <= 3 ? duplex : defDuplex_);
   copies_ = copies < 1 ? 1 : copies;
   Apply(paperCode, paperWidth, paperHeight, orientation);
@@ -186,17 +183,17 @@ void TfrxPrinter::StartJob() {
   Abort();
   job_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   job_->setOutputFormat(QPrinter::PdfFormat);
-  QString target = QString::fromLocal8Bit(fileName_.c_str());
+  QString target = FromAnsi(fileName_);
   if (target.isEmpty()) {
     spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/tavrel-print-XXXXXX.pdf");
-    if (!spool_->open()) throw EfrxPrinterError("Cannot create the print file in " + FromQt(QDir::tempPath()));
+    if (!spool_->open()) throw EfrxPrinterError("Cannot create the print file in " + ToAnsi(QDir::tempPath()));
     target = spool_->fileName();
     spool_->close();
   }
   job_->setOutputFileName(target);
   job_->setResolution(dpiX_);
   job_->setFullPage(false);
-  job_->setDocName(QString::fromLocal8Bit((title_.empty() ? kDefaultJobTitle : title_).c_str()));
+  job_->setDocName(FromAnsi(title_.empty() ? kDefaultJobTitle : title_));
   job_->setCreator("Tavrel");
   job_->setPageLayout(layout_);
   firstSheet_ = layout_.pageSize();
@@ -205,7 +202,7 @@ void TfrxPrinter::StartJob() {
   canvas_ = std::make_unique<TPrinterCanvas>(*job_);
   if (!canvas_->Active()) {
     EndJob();
-    throw EfrxPrinterError("Cannot write the print file " + FromQt(target));
+    throw EfrxPrinterError("Cannot write the print file " + ToAnsi(target));
   }
   firstSheetPending_ = true;
   printing_ = true;
@@ -237,7 +234,7 @@ void TfrxPrinter::Abort() {
 
 void TfrxPrinter::FinishJob() {
   if (!canvas_) return;
-  const std::string file = spool_ ? FromQt(spool_->fileName()) : std::string();
+  const std::string file = spool_ ? QFile::encodeName(spool_->fileName()).toStdString() : std::string();
   EndJob();
   if (!spool_) return;  // printed into the user's file
   struct RemoveSpool {
@@ -250,23 +247,25 @@ void TfrxPrinter::FinishJob() {
 void TfrxPrinter::Submit(const std::string& file) {
   cups_option_t* options = nullptr;
   int count = 0;
-  const std::string media = FromQt(firstSheet_.key());
+  const std::string media = firstSheet_.key().toStdString();
   count = cupsAddOption("media", media.c_str(), count, &options);
   if (jobCopies_ > 1) {
     count = cupsAddOption("copies", std::to_string(jobCopies_).c_str(), count, &options);
     // Device copies are the uncollated ones: each sheet made that many times.
     count = cupsAddOption("multiple-document-handling", "separate-documents-uncollated-copies", count, &options);
   }
-  const char* sides = jobDuplex_ == 1 ? "two-sided-long-edge" : jobDuplex_ == 2 ? "two-sided-short-edge" : "one-sided";
-  count = cupsAddOption("sides", sides, count, &options);
-  const std::string title = title_.empty() ? kDefaultJobTitle : title_;
-  const std::string utf8Title = QString::fromLocal8Bit(title.c_str()).toUtf8().toStdString();
-  const int job = cupsPrintFile(name_.c_str(), file.c_str(), utf8Title.c_str(), count, options);
+  // Duplex 0 leaves the sides to the printer's own default.
+  if (jobDuplex_ >= 1 && jobDuplex_ <= 3) {
+    const char* sides = jobDuplex_ == 1 ? "two-sided-long-edge" : jobDuplex_ == 2 ? "two-sided-short-edge" : "one-sided";
+    count = cupsAddOption("sides", sides, count, &options);
+  }
+  const std::string title = codepage::AnsiToUtf8(title_.empty() ? kDefaultJobTitle : title_);
+  const int job = cupsPrintFile(codepage::AnsiToUtf8(name_).c_str(), file.c_str(), title.c_str(), count, options);
   cupsFreeOptions(count, options);
   if (job <= 0) {
     const char* reason = cupsLastErrorString();
     throw EfrxPrinterError("Printer \"" + name_ + "\" refused the job: " +
-                           (reason && *reason ? FromQt(QString::fromUtf8(reason)) : std::string("unknown error")));
+                           (reason && *reason ? codepage::Utf8ToAnsi(reason) : std::string("unknown error")));
   }
   lastJobId_ = job;
 }
@@ -322,7 +321,7 @@ TfrxPrinters::~TfrxPrinters() = default;
 
 void TfrxPrinters::Fill() {
   printers_.clear();
-  for (const QString& name : printers::Names()) printers_.push_back(std::make_unique<TfrxPrinter>(FromQt(name), FromQt(name)));
+  for (const QString& name : printers::Names()) printers_.push_back(std::make_unique<TfrxPrinter>(ToAnsi(name), ToAnsi(name)));
   hasPhysical_ = !printers_.empty();
   if (!hasPhysical_) printers_.push_back(std::make_unique<TfrxVirtualPrinter>());
   index_ = -1;
@@ -343,7 +342,7 @@ int TfrxPrinters::IndexOf(std::string_view name) const {
 
 int TfrxPrinters::DefaultIndex() const {
   if (!hasPhysical_) return 0;
-  const int index = IndexOf(FromQt(QPrinterInfo::defaultPrinterName()));
+  const int index = IndexOf(ToAnsi(QPrinterInfo::defaultPrinterName()));
   return index >= 0 ? index : 0;
 }
 

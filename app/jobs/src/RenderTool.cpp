@@ -1,5 +1,6 @@
 #include "jobs/RenderTool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -278,7 +279,7 @@ int RunJob(const TRenderOptions& o, const std::string& programFolder, const std:
         return kRenderJobFailed;
       }
     templatePath = TemplatePathFor(ticket.LayoutPath);
-    settings.Copies = ticket.Copies;
+    settings.Copies = std::max(1, ticket.Copies);
   } else {
     templatePath = codepage::Utf8ToAnsi(o.Template);
     dataPath = codepage::Utf8ToAnsi(o.Data);

@@ -19,8 +19,9 @@
 //   the pages were drawn, a server that went away); Abort drops a begun job. Settings
 //   given between sheets take effect from the next StartSheet.
 // - Over CUPS the pages are drawn into a PDF file which FinishJob submits with the
-//   device copies, their collation, the sides of the sheet and the first sheet's
-//   paper; the print system places every later sheet by its own size and orientation.
+//   device copies (made sheet by sheet), and the first sheet's sides and paper: a job
+//   has one of each there, and the print system lays every sheet on that paper by the
+//   sheet's own size and orientation.
 // - Threads: the window thread only.
 
 #include <memory>
