@@ -49,9 +49,17 @@ class TPrintRun {
   // The page index of a position; -1 when it names no page.
   int PageAt(int position) const;
   bool Skipped(int index) const;
+  // A page of the sequence with what the device is asked to do for it.
+  struct TPageJob {
+    TfrxReportPage& Page;
+    int Index;
+    int DeviceCopies;
+    int Bin;
+    int Duplex;
+  };
   void RunSequence(int copy);
-  void PrintPage(int index, int copy);
-  void SplitPage(int index, int copy);
+  void PrintPage(const TPageJob& job);
+  void SplitPage(const TPageJob& job);
   void RunJoined(int copy);
   TfrxReportPage* Page(int index);
   void BeginJob();
@@ -149,38 +157,41 @@ void TPrintRun::RunSequence(int copy) {
     if (Abort()) return;
     const int copyNumber = options_.Collate ? copy : 1;
     pages_.SetCopyNumber(copyNumber);
+    TfrxReportPage* page = Page(index);
+    if (!page) continue;
+    if (report_.OnPrintPage) report_.OnPrintPage(*page, copyNumber);
+    const TPageJob job{*page, index, options_.Collate ? 1 : Copies(), BinOf(*page, index), DuplexOf(*page)};
     if (options_.PrintMode == pmSplit)
-      SplitPage(index, copyNumber);
+      SplitPage(job);
     else
-      PrintPage(index, copyNumber);
+      PrintPage(job);
   }
 }
 
-void TPrintRun::PrintPage(int index, int copyNumber) {
-  TfrxReportPage* page = Page(index);
-  if (!page) return;
-  if (report_.OnPrintPage) report_.OnPrintPage(*page, copyNumber);
-  const int deviceCopies = options_.Collate ? 1 : Copies();
-  const int bin = BinOf(*page, index);
-  const int duplex = DuplexOf(*page);
+void TPrintRun::PrintPage(const TPageJob& job) {
+  TfrxReportPage* page = &job.Page;
+  const int index = job.Index, bin = job.Bin, duplex = job.Duplex, deviceCopies = job.DeviceCopies;
   if (duplex != sideDuplex_) {
     sideDuplex_ = duplex;
     frontSide_ = false;
   }
   if (duplex == 1 || duplex == 2) frontSide_ = !frontSide_;
 
-  const TSheetSettings wanted{page->PaperSize(),         std::lround(page->PaperWidth()), std::lround(page->PaperHeight()),
-                              bin,                       page->Orientation(),            duplex};
-  if (options_.PrintMode == pmScale) {
-    const TSheetSettings scaleWanted{-1, -1, -1, bin, page->Orientation(), duplex};
-    if (!jobBegun_ || !(scaleWanted == last_)) {
+  // Scaled pages all go on the one sheet paper: only bin, orientation and duplex count.
+  const bool scaled = options_.PrintMode == pmScale;
+  const TSheetSettings wanted{scaled ? -1 : page->PaperSize(),
+                              scaled ? -1 : std::lround(page->PaperWidth()),
+                              scaled ? -1 : std::lround(page->PaperHeight()),
+                              bin,
+                              page->Orientation(),
+                              duplex};
+  if (!jobBegun_ || !(wanted == last_)) {
+    if (scaled)
       printer_.SetPrintParams(options_.PrintOnSheet, sheetWidth_, sheetHeight_, page->Orientation(), bin, duplex,
                               deviceCopies);
-      last_ = scaleWanted;
-    }
-  } else if (!jobBegun_ || !(wanted == last_)) {
-    printer_.SetPrintParams(page->PaperSize(), page->PaperWidth(), page->PaperHeight(), page->Orientation(), bin,
-                            duplex, deviceCopies);
+    else
+      printer_.SetPrintParams(page->PaperSize(), page->PaperWidth(), page->PaperHeight(), page->Orientation(), bin,
+                              duplex, deviceCopies);
     last_ = wanted;
   }
   BeginJob();
@@ -196,19 +207,13 @@ void TPrintRun::PrintPage(int index, int copyNumber) {
   pages_.DrawPageTo(index, canvas, scaleX, scaleY, -Dots(printer_.LeftMargin(), printer_.DPIX()),
                     -Dots(printer_.TopMargin(), printer_.DPIY()));
   pages_.SetPrintScaleFactor(1);
-  report_.ProgressStep(index + 1);
   printer_.FinishSheet();
-  if (const auto& process = frxReportCollaborators().ProcessMessages) process();
-  pages_.ClearPageCache();
+  Step(index);
 }
 
-void TPrintRun::SplitPage(int index, int copyNumber) {
-  TfrxReportPage* page = Page(index);
-  if (!page) return;
-  if (report_.OnPrintPage) report_.OnPrintPage(*page, copyNumber);
-  const int deviceCopies = options_.Collate ? 1 : Copies();
-  const int bin = BinOf(*page, index);
-  const int duplex = DuplexOf(*page);
+void TPrintRun::SplitPage(const TPageJob& job) {
+  const TfrxReportPage* page = &job.Page;
+  const int index = job.Index, bin = job.Bin, duplex = job.Duplex, deviceCopies = job.DeviceCopies;
   const double pageWidth = page->PaperWidth(), pageHeight = page->PaperHeight();
 
   // The grid, then again with the sheet less the overlaps it needs.

@@ -16,6 +16,10 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 action=${1:?start or stop}
 root=${2:?folder}
+case "$root" in
+  /*/*) ;;
+  *) echo "cups-server.sh: give an absolute folder of its own, not $root" >&2; exit 2 ;;
+esac
 
 stop() {
   [ -f "$root/cupsd.pid" ] || return 0
