@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,31 @@ TEST_F(PrinterTest, PageRangesFiltersAndOrder) {
     r.report.PrintOptions().PrintPages = c.pages;
     r.report.PrintOptions().Reverse = c.reverse;
     EXPECT_EQ(SheetPageNumbers(Print(r)), c.sheets) << c.pageNumbers;
+  }
+}
+
+// The print system shows the job under the report's name, or its file's without one;
+// Polish letters reach it intact.
+TEST_F(PrinterTest, JobIsTitledByTheReportsNameOrItsFile) {
+  const struct {
+    const char* name;
+    const char* fileName;
+    const char* title;
+  } cases[] = {
+      {"Faktura VAT – Piekarnia Kłos", "", "Faktura VAT – Piekarnia Kłos"},
+      {"", "/home/biuro/wzory/dostawa_łódź.fr3", "/home/biuro/wzory/dostawa_łódź.fr3"},
+  };
+  for (const auto& c : cases) {
+    TPrintTestReport r;
+    r.Prepare({kA4});
+    r.report.ReportOptions().Name = Ansi(c.name);
+    r.report.SetFileName(Ansi(c.fileName));
+    Print(r);
+    ASSERT_FALSE(pdf.empty());
+    std::ifstream title(pdf.substr(0, pdf.size() - 4) + ".title");
+    std::string line;
+    std::getline(title, line);
+    EXPECT_EQ(line, c.title);
   }
 }
 
