@@ -4,7 +4,6 @@
 #include "engine/frxEngine.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 #include "prepared/frxPreviewPages.h"
@@ -15,12 +14,6 @@
 namespace {
 
 TfrxDataSet* AsDataSet(TfrxComponent* c) { return dynamic_cast<TfrxDataSet*>(c); }
-
-double ColumnOffset(const TfrxReportPage& page, int column) {
-  const std::vector<std::string>& positions = page.ColumnPositions();
-  if (column < 1 || column > static_cast<int>(positions.size())) return 0;
-  return std::strtod(positions[static_cast<size_t>(column - 1)].c_str(), nullptr) * fr01cm;
-}
 
 }  // namespace
 
@@ -82,7 +75,7 @@ bool TfrxEngine::RunReport() {
   holding_ = false;
   curVColumn_ = 0;
   aggregates_.ClearList();
-  bool started = false;
+  bool started = false, cancelled = false;
   auto cleanUp = [&] {
     PutCellsBack();
     verticalMaster_ = nullptr;
@@ -108,7 +101,8 @@ bool TfrxEngine::RunReport() {
     report_.DataSets().Initialize();
     started = true;
     report_.RunScriptEvent(&report_, report_.OnStartReport);
-    RunPasses();
+    cancelled = !RunDialogs();
+    if (!cancelled) RunPasses();
   } catch (...) {
     if (started) {
       try {
@@ -122,7 +116,7 @@ bool TfrxEngine::RunReport() {
   }
   report_.RunScriptEvent(&report_, report_.OnStopReport);
   cleanUp();
-  return true;
+  return !cancelled;
 }
 
 void TfrxEngine::RunPasses() {
@@ -455,7 +449,7 @@ void TfrxEngine::NewColumn() {
 
 void TfrxEngine::OpenColumn() {
   ++curColumn_;
-  const double offset = ColumnOffset(*currentReportPage_, curColumn_);
+  const double offset = frxColumnOffset(*currentReportPage_, curColumn_);
   curY_ = columnTopY_;
   for (int i = 0; i < repeatHeaders_.Count(); ++i) {
     TfrxHeaderListItem& item = repeatHeaders_.Items(i);

@@ -5,7 +5,9 @@
 #include <map>
 
 #include "engine/frxEngine.h"
+#include "frxEngine_helpers.h"
 #include "prepared/frxPreviewPages.h"
+#include "report/frxClassSubreport.h"
 
 namespace {
 
@@ -127,7 +129,7 @@ bool TfrxEngine::PlaceBand(TfrxBand& band) {
 bool TfrxEngine::PlaceBandItself(TfrxBand& band) {
   auto* dataBand = dynamic_cast<TfrxDataBand*>(&band);
   const bool rowBand = dataBand || dynamic_cast<TfrxGroupHeader*>(&band);
-  if (!inOpenPage_ && band.Visible() && band.StartNewPage() && (!rowBand || band.BandRowNo != 1)) {
+  if (!inOpenPage_ && band.Visible() && band.StartNewPage() && !outputTarget_ && (!rowBand || band.BandRowNo != 1)) {
     pageBreakBand_ = &band;
     auto* group = dynamic_cast<TfrxGroupHeader*>(&band);
     if (group && group->ResetPageNumbers()) pages_.CloseLogicalNumbering();
@@ -138,9 +140,11 @@ bool TfrxEngine::PlaceBandItself(TfrxBand& band) {
   PrepareBand(band);
   band.GrownHeight = band.Height();
   const bool visible = band.Visible();
+  std::vector<TfrxSubreport*> subreports;
   if (visible) {
     const bool multiColumn = dataBand && dataBand->Columns() > 1;
-    const bool fitTested = !multiColumn && !dynamic_cast<TfrxOverlay*>(&band) && !IsNullBand(band);
+    const bool fitTested =
+        !multiColumn && !dynamic_cast<TfrxOverlay*>(&band) && !IsNullBand(band) && !outputTarget_;
     bool split = false;
     if (fitTested && FreeSpace() < band.Height()) {
       const bool tallerThanPage = band.Height() > PageHeight() - BottomBandsHeight();
@@ -152,9 +156,10 @@ bool TfrxEngine::PlaceBandItself(TfrxBand& band) {
         if (holding_ && heldBand_ == &band) DropKeeping();
         SplitBand(band);
         split = true;
-      } else if (!(dynamic_cast<TfrxChild*>(&band) && inPageHeader_)) {
+      } else {
+        if (!holding_) RepeatForSuppression(band);
         // The child of a page header never breaks the page.
-        NewColumn();
+        if (!(dynamic_cast<TfrxChild*>(&band) && inPageHeader_)) NewColumn();
       }
     }
     if (!split) {
@@ -162,15 +167,19 @@ bool TfrxEngine::PlaceBandItself(TfrxBand& band) {
         band.SetLeft(multiColumn ? curX_ + dataBand->Left() : curX_);
         band.SetTop(curY_);
       }
-      if (&band == verticalMaster_)
+      if (outputTarget_)
+        CopyIntoOutputTarget(band);
+      else if (&band == verticalMaster_)
         OutputVerticalMaster(band);
       else if (!inOpenPage_ || !pages_.PageHasBand(band))
         pages_.EmitBand(band);
       if (!IsNullBand(band)) curY_ += band.Height();
     }
+    subreports = VisibleSubreports(band, false);
   }
   ReleaseBand(band);
   aggregates_.ResetShownIn(&band);
+  if (!subreports.empty()) RunSubreports(band, subreports);
   return visible;
 }
 
@@ -178,8 +187,9 @@ bool TfrxEngine::PlaceBandItself(TfrxBand& band) {
 
 std::vector<TfrxComponent*> TfrxEngine::OwnObjects(const TfrxBand& band) const {
   std::vector<TfrxComponent*> objects = band.Objects();
-  // The cells copied into the band that carries vertical bands are already evaluated.
-  if (&band == verticalMaster_ && band.OwnObjectCount >= 0 &&
+  // The cells copied into the band that carries vertical bands, and the objects merged
+  // from subreports, are already evaluated.
+  if (band.OwnObjectCount >= 0 &&
       static_cast<size_t>(band.OwnObjectCount) < objects.size())
     objects.resize(static_cast<size_t>(band.OwnObjectCount));
   return objects;
@@ -193,6 +203,7 @@ void TfrxEngine::PrepareBand(TfrxBand& band) {
   report_.FireBeforePrint(band);
 
   bool grew = false;
+  std::vector<TfrxSubreport*> onParent;
   for (TfrxComponent* object : OwnObjects(band)) {
     auto* c = dynamic_cast<TfrxReportComponent*>(object);
     if (!c) continue;
@@ -204,6 +215,8 @@ void TfrxEngine::PrepareBand(TfrxBand& band) {
     if (!c->Visible()) continue;
     c->FetchData();
     report_.RunScriptEvent(c, c->OnAfterData());
+    if (auto* subreport = dynamic_cast<TfrxSubreport*>(c); subreport && subreport->PrintOnParent() && subreport->Page())
+      onParent.push_back(subreport);
     TfrxStretcheable* s = AsStretcheable(c);
     if (!s || s->StretchMode() == smDontStretch) continue;
     const double h = s->CalcHeight();
@@ -215,6 +228,7 @@ void TfrxEngine::PrepareBand(TfrxBand& band) {
   }
   if (!band.Visible()) return;
   if (grew) ShiftObjects(band);
+  if (!onParent.empty()) MergeSubreports(band, onParent);
 
   double bottom = 0;
   for (TfrxComponent* c : band.Objects()) bottom = std::max(bottom, c->Top() + c->Height());
@@ -242,6 +256,16 @@ void TfrxEngine::ReleaseBand(TfrxBand& band) {
     while (static_cast<int>(band.Objects().size()) > band.OwnObjectCount) delete band.Objects().back();
     band.OwnObjectCount = -1;
   }
+}
+
+void TfrxEngine::RepeatForSuppression(TfrxBand& band) {
+  if (!frxForgetRepeatedValues(band) || band.HasVerticalCells) return;
+  ReleaseBand(band);
+  rowNo_ = band.BandRowNo;
+  rowNoThrough_ = band.BandRowNoThrough;
+  TFlagScope second(secondScriptCall_, true);
+  PrepareBand(band);
+  band.GrownHeight = band.Height();
 }
 
 // --- shifting ---------------------------------------------------------------------------------------

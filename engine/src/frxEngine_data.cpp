@@ -25,10 +25,14 @@ std::vector<TfrxGroupHeader*> GroupChainOf(const TfrxDataBand& band) {
 
 }  // namespace
 
-void frxForgetRepeatedValues(TfrxBand& band) {
+bool frxForgetRepeatedValues(TfrxBand& band) {
+  bool any = false;
   for (TfrxComponent* c : band.Objects())
-    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c); memo && memo->SuppressRepeated())
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c); memo && memo->SuppressRepeated()) {
       memo->SetLastValue(Variant::Null());
+      any = true;
+    }
+  return any;
 }
 
 bool TfrxEngine::HasDetailData(TfrxComponent& owner, bool printIfEmpty) {

@@ -81,6 +81,19 @@ void TTestTable::First() {
   TfrxUserDataSet::First();
 }
 
+Bakery::Bakery() {
+  dane.AddRow({1, "FV 1/2025", "Hurtownia Morwa"});
+  dane.AddRow({2, "FV 2/2025", "Sklep Pod Lipą"});
+  dane.AddRow({3, "FV 3/2025", "Kawiarnia Ziarno"});
+  seria.AddRow({1, "Chleb żytni", "Pieczywo"});
+  seria.AddRow({1, "Bułka kajzerka", "Pieczywo"});
+  seria.AddRow({1, "Sernik", "Ciasta"});
+  seria.AddRow({2, "Rogal", "Pieczywo"});
+  seria.AddRow({3, "Makowiec", "Ciasta"});
+  seria.AddRow({3, "Szarlotka", "Ciasta"});
+  seria.Follow(dane, "Nr");
+}
+
 TemplateRun::TemplateRun() {
   auto pages = std::make_unique<TfrxPreviewPages>(report);
   store = pages.get();

@@ -75,6 +75,13 @@ class TTestTable : public TfrxUserDataSet {
   std::string keyField_;
 };
 
+// The invoices of Piekarnia Kłos: Dane holds the documents, Seria their lines by number.
+struct Bakery {
+  TTestTable dane{"Dane", {"Nr", "Numer", "Odbiorca"}};
+  TTestTable seria{"Seria", {"Nr", "Towar", "Grupa"}};
+  Bakery();
+};
+
 class TemplateRun {
  public:
   TemplateRun();
@@ -121,4 +128,14 @@ class TemplateRun {
 
  private:
   double nextTop_ = 0;
+};
+
+// A template run over the bakery's invoices, whose bodies are the pages' data bands.
+class BakeryRun : public TemplateRun, public Bakery {
+ public:
+  BakeryRun() {
+    UseDataBands();
+    report.DataSets().Add(&dane);
+    report.DataSets().Add(&seria);
+  }
 };

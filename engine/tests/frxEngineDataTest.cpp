@@ -10,31 +10,8 @@ namespace {
 
 using Bands = std::vector<std::string>;
 
-// The invoices of Piekarnia Kłos: Dane holds the documents, Seria their lines by number.
-struct Bakery {
-  TTestTable dane{"Dane", {"Nr", "Numer", "Odbiorca"}};
-  TTestTable seria{"Seria", {"Nr", "Towar", "Grupa"}};
-  Bakery() {
-    dane.AddRow({1, "FV 1/2025", "Hurtownia Morwa"});
-    dane.AddRow({2, "FV 2/2025", "Sklep Pod Lipą"});
-    dane.AddRow({3, "FV 3/2025", "Kawiarnia Ziarno"});
-    seria.AddRow({1, "Chleb żytni", "Pieczywo"});
-    seria.AddRow({1, "Bułka kajzerka", "Pieczywo"});
-    seria.AddRow({1, "Sernik", "Ciasta"});
-    seria.AddRow({2, "Rogal", "Pieczywo"});
-    seria.AddRow({3, "Makowiec", "Ciasta"});
-    seria.AddRow({3, "Szarlotka", "Ciasta"});
-    seria.Follow(dane, "Nr");
-  }
-};
-
-class DataBandsTest : public ::testing::Test, public TemplateRun, public Bakery {
+class DataBandsTest : public ::testing::Test, public BakeryRun {
  protected:
-  DataBandsTest() {
-    UseDataBands();
-    report.DataSets().Add(&dane);
-    report.DataSets().Add(&seria);
-  }
   // Master "Faktura" over Dane showing the number, detail "Pozycja" over Seria.
   TfrxMasterData* InvoiceWithLines() {
     auto* invoice = AddDataBand<TfrxMasterData>("Faktura", dane);
@@ -54,6 +31,18 @@ TEST_F(DataBandsTest, EachDocumentPrintsWithExactlyItsOwnLines) {
   EXPECT_EQ(Prepared(), (Bands{"Faktura[FV 1/2025]", "Pozycja[Chleb żytni]", "Pozycja[Bułka kajzerka]",
                                "Pozycja[Sernik]", "Faktura[FV 2/2025]", "Pozycja[Rogal]", "Faktura[FV 3/2025]",
                                "Pozycja[Makowiec]", "Pozycja[Szarlotka]"}));
+}
+
+// A progress window's cancel button: the host's hook runs at every data band loop, and
+// once it stops the report the row being printed is the last.
+TEST_F(DataBandsTest, ProcessMessagesRunsAtEveryDataBandLoopAndAStopThereEndsTheRun) {
+  InvoiceWithLines();
+  int calls = 0;
+  engine->ProcessMessages = [&] {
+    if (++calls == 3) engine->StopReport();  // the page, invoice 1, its first line
+  };
+  EXPECT_EQ(Prepared(), (Bands{"Faktura[FV 1/2025]", "Pozycja[Chleb żytni]"}));
+  EXPECT_EQ(calls, 3);
 }
 
 TEST_F(DataBandsTest, HeadersAndFootersFrameTheRowsOfTheirBand) {

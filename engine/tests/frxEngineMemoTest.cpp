@@ -14,6 +14,7 @@
 #include "report/frxClassBand.h"
 #include "report/frxClassMemo.h"
 #include "report/frxClassPage.h"
+#include "report/frxVariables.h"
 #include "script/fs_ireportscript.h"
 
 namespace {
@@ -114,8 +115,30 @@ TEST_F(DeliveryNote, RowsArePrintedWithTheirValuesAndEveryPageKnowsTheCount) {
   ASSERT_TRUE(report->Prepare()) << report->Errors().Text();
   EXPECT_EQ(DrawnPages(), (std::vector<std::string>{
                               "Strona 1 z 2|Pieczywo|7,00 zł|12,50 zł|Nabiał|2\u00a0990,00 zł",
-                              "Strona 2 z 2|12,60 zł|Słodycze|12,00 zł",
+                              // The first row of a page shows its group although it repeats.
+                              "Strona 2 z 2|Nabiał|12,60 zł|Słodycze|12,00 zł",
                           }));
+}
+
+// Row 4 does not fit on page 1: it moves to page 2 and, as a memo of it hides repeated
+// values, is prepared a second time there (Engine.SecondScriptCall true) to show them.
+TEST_F(DeliveryNote, ARowMovedToANewPageIsPreparedAgainOnlyWhenItHidesRepeatedValues) {
+  items = {{"Pieczywo", 2, 3.5}, {"Pieczywo", 10, 1.25}, {"Nabiał", 1000, 2.99},
+           {"Nabiał", 3, 4.2},   {"Słodycze", 1, 12}};
+  std::vector<bool> secondCalls;
+  report->OnBeforePrint = [&](TfrxComponent& c) {
+    if (&c == row) secondCalls.push_back(engine->SecondScriptCall());
+  };
+  for (bool suppressing : {true, false}) {
+    SCOPED_TRACE(suppressing);
+    group->SetSuppressRepeated(suppressing);
+    secondCalls.clear();
+    ASSERT_TRUE(report->Prepare()) << report->Errors().Text();
+    const std::vector<bool> expected = suppressing ? std::vector<bool>{false, false, false, false, true, false}
+                                                   : std::vector<bool>{false, false, false, false, false};
+    EXPECT_EQ(secondCalls, expected);
+    EXPECT_FALSE(engine->SecondScriptCall());
+  }
 }
 
 TEST_F(DeliveryNote, AFailingExpressionStopsThePreparationWithTheMemosName) {
@@ -130,6 +153,75 @@ TEST_F(DeliveryNote, AFailingExpressionStopsThePreparationWithTheMemosName) {
   EXPECT_TRUE(report->Prepare()) << report->Errors().Text();
   amount->SetText(u"[<Ilosc> div 0]");
   EXPECT_TRUE(report->Prepare()) << report->Errors().Text();
+}
+
+TEST_F(DeliveryNote, AMemoOverThreePagesIsSplitAtWholeLinesWithNothingLostOrDoubled) {
+  items = {{"Pieczywo", 2, 3.5}};
+  row->SetAllowSplit(true);
+  row->SetStretched(true);
+  std::u16string text;
+  constexpr int kLines = 55;
+  for (int i = 1; i <= kLines; ++i) text += u"Linia " + codepage::Utf8ToWide(std::to_string(i)) + u"\r\n";
+  TfrxMemoView* description = AddMemo(row, "Opis", text);
+  description->SetTop(20);
+  description->SetStretchMode(smActualHeight);
+  ASSERT_TRUE(report->Prepare()) << report->Errors().Text();
+  ASSERT_EQ(store->Count(), 3);
+  std::vector<std::string> printed;
+  for (int i = 0; i < store->Count(); ++i) {
+    TRecordingCanvas canvas(TSize{400, 400});
+    store->DrawPageTo(i, canvas, 1, 1, 0, 0);
+    int onPage = 0;
+    for (const TRecordedText& run : canvas.Recording().TextRuns())
+      if (Utf8(run.Text).rfind("Linia", 0) == 0) {
+        printed.push_back(Utf8(run.Text));
+        ++onPage;
+      }
+    EXPECT_GT(onPage, 0) << "page " << i + 1;
+  }
+  std::vector<std::string> expected;
+  for (int i = 1; i <= kLines; ++i) expected.push_back("Linia " + std::to_string(i));
+  EXPECT_EQ(printed, expected);
+}
+
+TEST_F(DeliveryNote, CopyNameIsTheNameOfTheCopyBeingDrawn) {
+  items = {{"Pieczywo", 2, 3.5}};
+  pageCount->SetText(u"[CopyName#]");
+  frxGlobalVariables().Set("CopyName0", Variant(codepage::Utf8ToAnsi("Oryginał")));
+  frxGlobalVariables().Set("CopyName1", Variant(std::string("Kopia")));
+  ASSERT_TRUE(report->Prepare()) << report->Errors().Text();
+  for (int copy : {0, 1}) {
+    store->SetCopyNumber(copy);
+    const std::string name = copy == 0 ? "Oryginał" : "Kopia";
+    EXPECT_EQ(DrawnPages(), std::vector<std::string>{name + "|Pieczywo|7,00 zł"});
+  }
+  frxGlobalVariables().DeleteVariable("CopyName0");
+  frxGlobalVariables().DeleteVariable("CopyName1");
+}
+
+TEST_F(DeliveryNote, OnRunDialogsDecidesThroughItsVarArgumentWhetherTheNotePrints) {
+  items = {{"Pieczywo", 2, 3.5}};
+  // A dialog page the host would be asked about, were the script not deciding.
+  auto* dialog = new TfrxDialogPage(report.get());
+  dialog->SetName("Pytanie");
+  AddMemo(dialog, "Pole", u"");
+  int asked = 0;
+  engine->RunDialogHandler = [&asked](TfrxDialogPage&) {
+    ++asked;
+    return 1;
+  };
+  report->OnRunDialogs = " Dialogi ";
+  for (bool goOn : {true, false}) {
+    SCOPED_TRACE(goOn);
+    // The argument starts as True: "and" keeps it only then.
+    report->ScriptText() = {"procedure Dialogi(var Dalej: Boolean);", "begin",
+                            std::string("  Dalej := Dalej and ") + (goOn ? "True" : "False") + ";", "end;", "",
+                            "begin", "end."};
+    EXPECT_EQ(report->Prepare(), goOn);
+    EXPECT_TRUE(report->Errors().Empty()) << report->Errors().Text();
+    EXPECT_EQ(store->Count(), goOn ? 1 : 0);
+  }
+  EXPECT_EQ(asked, 0);
 }
 
 }  // namespace

@@ -21,6 +21,42 @@ struct LayoutCase {
   Pages expected;
 };
 
+// A row, NewColumn, a row again, on a page of that many columns.
+std::function<void(TemplateRun&)> NewColumnOn(int columns) {
+  return [columns](TemplateRun& t) {
+    t.page->SetColumns(columns);
+    t.AddRow(40);
+    t.build = [&t](TfrxReportPage&) {
+      t.engine->ShowBand(t.row);
+      t.engine->NewColumn();
+      t.engine->ShowBand(t.row);
+    };
+  };
+}
+
+// A row of 100 pixels, then a band "Trzymany" keeping its child "Dziecko" with it (or
+// not); a splittable child holds lines of text that may be split.
+std::function<void(TemplateRun&)> BandWithChild(double band, double child, bool kept, bool splittable) {
+  return [=](TemplateRun& t) {
+    t.AddRow(100);
+    auto* below = t.AddBand<TfrxChild>("Dziecko", child);
+    if (splittable) {
+      below->SetAllowSplit(true);
+      auto* text = new TfrxTestLines(below);
+      text->SetName("Tekst");
+      text->SetBounds(0, 0, 100, child);
+      text->SetLines(static_cast<int32_t>(child / TfrxTestLines::kLine));
+    }
+    auto* above = t.AddBand<TfrxMasterData>("Trzymany", band);
+    above->SetChild(below);
+    above->SetKeepChild(kept);
+    t.build = [&t, above](TfrxReportPage&) {
+      t.engine->ShowBand(t.row);
+      t.engine->ShowBand(above);
+    };
+  };
+}
+
 TEST(EngineLayout, PageFurnitureBreaksAndKeepingPutBandsWhereTheReportSays) {
   const LayoutCase cases[] = {
       {"title, header, rows, summary and footer on one page",
@@ -109,16 +145,26 @@ TEST(EngineLayout, PageFurnitureBreaksAndKeepingPutBandsWhereTheReportSays) {
          };
        },
        {"Wiersz@0", "Wiersz@0", "Wiersz@0"}},
-      {"NewColumn on a page without columns opens a new page",
+      {"NewColumn on a page without columns opens a new page", NewColumnOn(0), {"Wiersz@0", "Wiersz@0"}},
+      {"NewColumn on a page of one column opens a new page", NewColumnOn(1), {"Wiersz@0", "Wiersz@0"}},
+      {"PrintOnPreviousPage on the first report page opens a page",
        [](TemplateRun& t) {
+         t.page->SetPrintOnPreviousPage(true);
+         t.AddBand<TfrxReportTitle>("Tytul", 30);
          t.AddRow(40);
-         t.build = [&t](TfrxReportPage&) {
-           t.engine->ShowBand(t.row);
-           t.engine->NewColumn();
-           t.engine->ShowBand(t.row);
-         };
+         t.rows = 1;
        },
-       {"Wiersz@0", "Wiersz@0"}},
+       {"Tytul@0 Wiersz@30"}},
+      {"a kept child that would not fit an empty page with its band either stays behind",
+       BandWithChild(200, 200, true, false),
+       {"Wiersz@0 Trzymany@100", "Dziecko@0"}},
+      // The child of 250 pixels does not fit in the 178 left below the band.
+      {"a band with AllowSplit that does not fit is split where it stands",
+       BandWithChild(100, 250, false, true),
+       {"Wiersz@0 Trzymany@100 Dziecko@200", "Dziecko@0"}},
+      {"a band with AllowSplit moves whole, with what is kept, while bands are kept together",
+       BandWithChild(100, 250, true, true),
+       {"Wiersz@0", "Trzymany@0 Dziecko@100"}},
       {"a child kept with its band moves to the next page with it",
        [](TemplateRun& t) {
          t.AddBand<TfrxReportTitle>("Tytul", 30);
@@ -382,6 +428,24 @@ TEST_F(EngineTest, LinesSpanningThreePagesAreSplitAtWholeLinesWithNothingLostOrD
   EXPECT_DOUBLE_EQ(last->Objects()[1]->Top(), 165);
 }
 
+TEST_F(EngineTest, ProcessMessagesRunsAtEverySplitStepAndAStopThereEndsTheSplit) {
+  AddRow(900);
+  auto* text = new TfrxTestLines(row);
+  text->SetName("Opis");
+  text->SetBounds(0, 0, 100, 900);
+  text->SetLines(90);
+  row->SetAllowSplit(true);
+  rows = 1;
+  int calls = 0;
+  engine->ProcessMessages = [&] {
+    if (++calls == 2) engine->StopReport();
+  };
+  ASSERT_TRUE(report.Prepare()) << report.Errors().Text();
+  // The first part printed; the page opened for the second stays empty.
+  EXPECT_EQ(Layout(), (Pages{"Wiersz@0", ""}));
+  EXPECT_EQ(calls, 2);
+}
+
 TEST_F(EngineTest, DateAndTimeAreTakenWhenTheRunStarts) {
   AddRow(40);
   rows = 1;
@@ -393,6 +457,72 @@ TEST_F(EngineTest, DateAndTimeAreTakenWhenTheRunStarts) {
   ASSERT_TRUE(report.Prepare());
   EXPECT_EQ(date.toDouble(), engine->StartDate());
   EXPECT_GT(engine->StartDate(), 40000);  // a date of this century
+}
+
+// Two dialog pages before the report, "Okres" and "Odbiorca", each holding a field: which
+// the host is asked about, and whether the report prints.
+struct DialogCase {
+  const char* name;
+  std::function<void(TemplateRun&, TfrxDialogPage& okres, TfrxDialogPage& odbiorca)> setUp;
+  bool withHandler;
+  std::vector<int> answers;  // the host's modal results, in the order it is asked
+  std::vector<std::string> asked;
+  bool printed;
+};
+
+TEST(EngineDialogs, EachShownDialogPageMayCancelTheReport) {
+  constexpr int ok = 1, cancel = 2;
+  const auto none = [](TemplateRun&, TfrxDialogPage&, TfrxDialogPage&) {};
+  const DialogCase cases[] = {
+      {"both accepted", none, true, {ok, ok}, {"Okres", "Odbiorca"}, true},
+      {"the first cancelled: the second is not shown", none, true, {cancel}, {"Okres"}, false},
+      {"the second cancelled", none, true, {ok, cancel}, {"Okres", "Odbiorca"}, false},
+      {"an invisible page is not shown",
+       [](TemplateRun&, TfrxDialogPage& okres, TfrxDialogPage&) { okres.SetVisible(false); }, true, {ok},
+       {"Odbiorca"}, true},
+      {"a page without controls is not shown",
+       [](TemplateRun&, TfrxDialogPage& okres, TfrxDialogPage&) { delete okres.Objects().front(); }, true, {ok},
+       {"Odbiorca"}, true},
+      {"a page holding only a dataset is not shown",
+       [](TemplateRun&, TfrxDialogPage& okres, TfrxDialogPage&) {
+         delete okres.Objects().front();
+         new TfrxUserDataSet(&okres);
+       },
+       true, {ok}, {"Odbiorca"}, true},
+      {"without a host, pages nobody answered let the report print", none, false, {}, {}, true},
+      {"without a host, a page left at Cancel cancels",
+       [](TemplateRun&, TfrxDialogPage&, TfrxDialogPage& odbiorca) { odbiorca.SetModalResult(cancel); }, false, {},
+       {}, false},
+      {"without a host, pages left at OK let the report print",
+       [](TemplateRun&, TfrxDialogPage& okres, TfrxDialogPage& odbiorca) {
+         okres.SetModalResult(ok);
+         odbiorca.SetModalResult(ok);
+       },
+       false, {}, {}, true},
+  };
+  for (const DialogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemplateRun t;
+    t.AddRow(40);
+    t.rows = 1;
+    TfrxDialogPage* pages[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      pages[i] = new TfrxDialogPage(&t.report);
+      pages[i]->SetName(i == 0 ? "Okres" : "Odbiorca");
+      new TfrxTestValue(pages[i]);
+    }
+    c.setUp(t, *pages[0], *pages[1]);
+    std::vector<std::string> asked;
+    if (c.withHandler)
+      t.engine->RunDialogHandler = [&](TfrxDialogPage& page) {
+        asked.push_back(page.Name());
+        return asked.size() <= c.answers.size() ? c.answers[asked.size() - 1] : ok;
+      };
+    EXPECT_EQ(t.report.Prepare(), c.printed);
+    EXPECT_TRUE(t.report.Errors().Empty()) << t.report.Errors().Text();
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(t.Layout(), c.printed ? Pages{"Wiersz@0"} : Pages{});
+  }
 }
 
 TEST(EngineRegistration, PreparedReportsGetPagesThroughTheSeam) {

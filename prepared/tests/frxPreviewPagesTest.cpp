@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "frxStoreTestClasses.h"
 #include "platform/QtCanvas.h"
+#include "platform/Recording.h"
 #include "platform/Stream.h"
 #include "report/frxClassMemo.h"
 #include "report/frxRes.h"
@@ -703,13 +704,19 @@ TEST_F(StoreTest, MemosAreRecordedByTheirTextAndGetThePageCountWhenDrawn) {
   // Only the text differs from the source memo.
   EXPECT_EQ(PageElement(1).Items(0)->Items(2)->Name, "m1");
   EXPECT_EQ(PageElement(1).Items(0)->Items(2)->Text, " u=\"Strona 2 z [TotalPages#]\"");
-  auto bitmap = NewBitmap(800, 100, TPixelFormat::pf24bit);
-  store->DrawPageTo(1, bitmap->Canvas(), 1, 1, 0, 0);
+  // Drawn (twice: a page is drawn again for every copy), the page shows the page count.
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    TRecordingCanvas canvas(TSize{800, 100});
+    store->DrawPageTo(1, canvas, 1, 1, 0, 0);
+    std::u16string shown;
+    for (const TRecordedText& run : canvas.Recording().TextRuns()) shown += run.Text;
+    EXPECT_EQ(shown, u"Strona 2 z 3") << "drawing " << drawing + 1;
+  }
   TfrxComponent* built = store->BuildPage(1);
   auto* drawn = dynamic_cast<TfrxCustomMemoView*>(built->FindObject("Memo1"));
   ASSERT_NE(drawn, nullptr);
-  // Drawing put the page count into the built copy; the recorded page keeps the bracket.
-  EXPECT_EQ(drawn->Text(), u"Strona 2 z 3\r\n");
+  // The built copy received the count and keeps the bracket, as the recorded page does.
+  EXPECT_EQ(drawn->Text(), u"Strona 2 z [TotalPages#]\r\n");
   EXPECT_EQ(drawn->DataField(), "");
   EXPECT_EQ(drawn->TotalPagesValue(), 3);
 }

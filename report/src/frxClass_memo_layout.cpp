@@ -14,6 +14,24 @@ using frx_draw::Nearest;
 
 namespace {
 
+// Puts a memo's text back as it was when the scope ends (when `active`).
+class TRestoredText {
+ public:
+  TRestoredText(TfrxCustomMemoView& memo, bool active) : memo_(memo), active_(active) {
+    if (active_) text_ = memo.Text();
+  }
+  TRestoredText(const TRestoredText&) = delete;
+  TRestoredText& operator=(const TRestoredText&) = delete;
+  ~TRestoredText() {
+    if (active_) memo_.SetText(text_);
+  }
+
+ private:
+  TfrxCustomMemoView& memo_;
+  bool active_;
+  std::u16string text_;
+};
+
 // The area text is measured in when its width is free.
 const TRect kUnboundedArea{0, 0, 10000, 10000};
 
@@ -136,6 +154,9 @@ void TfrxCustomMemoView::DrawUnderlines(const TfrxDrawText& engine) {
 void TfrxCustomMemoView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
   TfrxDrawText& engine = LayoutEngine();
   TfrxDrawTextLock lock(engine);
+  // The page count and the copy's name go into this drawing only: the same built page is
+  // drawn again for the next copy, whose name differs.
+  const TRestoredText restored(*this, !Designing() && AllowExpressions());
   if (!Designing()) SubstituteSecondPass();
   TWideStrings shown = lines_;
   if (Designing() && IsDataBound()) shown.SetText(codepage::ToWide("[" + DataSetName() + ".\"" + DataField() + "\"]"));

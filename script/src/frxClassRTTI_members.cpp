@@ -221,31 +221,18 @@ void DeclareDataSet(TfsClassVariable& cls) {
       true);
 }
 
-// A dialog page is not shown on this platform: ShowModal answers the ModalResult the
-// script set (kept beside the page), else mrCancel, as windowless forms do.
-TfsPropertyObject& DialogResult(H* i, const std::string& m) {
-  auto& page = PersistentOf<TfrxDialogPage>(i, m, "TfrxDialogPage");
-  return dynamic_cast<TfsPropertyBag&>(frx_rtti::Keep(&page, "ModalResult", &page, [] {
-    auto bag = std::make_unique<TfsPropertyBag>(fsHostClass("TfrxDialogPage"));
-    bag->OwnedByScript = false;
-    return bag;
-  }));
-}
+// A script does not show a dialog page: ShowModal answers the page's ModalResult (as the
+// script or the host left it), else mrCancel, as windowless forms do.
+TfrxDialogPage& DialogPage(H* i, const std::string& m) { return PersistentOf<TfrxDialogPage>(i, m, "TfrxDialogPage"); }
 
 void DeclareDialogPage(TfsClassVariable& cls) {
   cls.DeclareMethod("function ShowModal: Integer", [](H* i, C*, const std::string& m, A&) {
-    const Variant result = DialogResult(i, m).GetProperty("MODALRESULT");
-    return Variant(int32_t{result.isOrdinal() && result.toInt32() != 0 ? result.toInt32() : 2});
+    const int32_t result = DialogPage(i, m).ModalResult();
+    return Variant(int32_t{result != 0 ? result : 2});
   });
   cls.DeclareProperty(
-      "ModalResult", "Integer",
-      [](H* i, C*, const std::string& m) {
-        const Variant result = DialogResult(i, m).GetProperty("MODALRESULT");
-        return result.isOrdinal() ? result : Variant(int32_t{0});
-      },
-      [](H* i, C*, const Variant& v, const std::string& m) {
-        DialogResult(i, m).SetProperty("MODALRESULT", Variant(int32_t{fsVarToInteger(v)}));
-      });
+      "ModalResult", "Integer", [](H* i, C*, const std::string& m) { return Variant(DialogPage(i, m).ModalResult()); },
+      [](H* i, C*, const Variant& v, const std::string& m) { DialogPage(i, m).SetModalResult(fsVarToInteger(v)); });
 }
 
 void DeclareDialogControl(TfsClassVariable& cls) {

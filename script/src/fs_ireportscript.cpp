@@ -116,6 +116,17 @@ void TfsReportScript::CallProcedure(const std::string& name, TfrxComponent* argu
   script_->CallScriptFunction(name, args);
 }
 
+void TfsReportScript::CallProcedureVar(const std::string& name, std::vector<Variant>& arguments) {
+  if (arguments.empty()) {
+    script_->CallScriptFunction(name, Variant());
+    return;
+  }
+  Variant args = Variant::Array(0, static_cast<int64_t>(arguments.size()) - 1);
+  for (size_t i = 0; i < arguments.size(); ++i) args.at(static_cast<int64_t>(i)) = arguments[i];
+  script_->CallScriptFunctionVar(name, args);
+  for (size_t i = 0; i < arguments.size(); ++i) arguments[i] = args.at(static_cast<int64_t>(i));
+}
+
 bool TfsReportScript::Evaluate(const std::string& expression, Variant& result, std::string& errorText) {
   try {
     if (script_->RunningProgram) {

@@ -19,9 +19,15 @@
 // - Errors: band structure and dataset conflicts go to the report's Errors and
 //   RunReport returns false; errors raised by scripts and expressions propagate out of
 //   RunReport after OnStopReport and the clean-up have run.
-// - Cancelling: the report's Terminated flag is tested between pages and split steps;
-//   the pages produced so far stay. ProcessMessages (a host hook) runs at every split
-//   step so that a progress window can set the flag.
+// - Dialog pages: before the first pass the report's OnRunDialogs script function
+//   decides (a var Boolean left true goes on), else each visible dialog page holding
+//   a control goes to RunDialogHandler; without a handler its ModalResult decides.
+//   Cancel ends the run without pages (RunReport returns false).
+// - Subreports: an ordinary subreport's page prints its data bands at the subreport's
+//   place after its band; with PrintOnParent what they print is merged into the band.
+// - Cancelling: the report's Terminated flag is tested between pages, rows and split
+//   steps; the pages produced so far stay. ProcessMessages (a host hook) runs at every
+//   data-band loop and split step so that a progress window can set the flag.
 // - Threads: the window thread only. Re-entrant calls from scripts (NewPage, ShowBand
 //   inside an event) rely on the guards InOpenPage, InCompletePage and InPageHeader.
 
@@ -38,6 +44,7 @@
 #include "report/frxClassReport.h"
 
 class TfrxCustomPreviewPages;
+class TfrxSubreport;
 class TfrxXMLItem;
 
 // A band repeated at the top of each new page or column, with the X at which it was
@@ -141,6 +148,9 @@ class TfrxCustomEngine : public TfrxReportEngine {
   std::vector<TfrxComponent*> RowListeners;
   // Lets the host's window system process pending messages during long runs.
   std::function<void()> ProcessMessages;
+  // Shows a dialog page for the host and answers its modal result (2, Cancel, cancels
+  // the run); without it the page's ModalResult decides.
+  std::function<int(TfrxDialogPage&)> RunDialogHandler;
 
  protected:
   TfrxReport& report_;
@@ -233,6 +243,8 @@ class TfrxEngine : public TfrxCustomEngine {
 
   // The run and its pages (frxEngine.cpp).
   bool CheckDataSetConflicts();
+  // Runs the dialog pages; false when they were cancelled (frxEngine_dialogs.cpp).
+  bool RunDialogs();
   void RunPasses();
   void RunPages();
   void RunPageList();
@@ -301,6 +313,24 @@ class TfrxEngine : public TfrxCustomEngine {
   void BuildShiftTree(TfrxBand& band);
   void ShiftObjects(TfrxBand& band);
   void SplitBand(TfrxBand& band);
+  // Prepares a band again after a break so that its first row there shows the values
+  // that repeat the row before.
+  void RepeatForSuppression(TfrxBand& band);
+
+  // Subreports (frxEngine_subreports.cpp). The visible subreports of a prepared band,
+  // of one kind (PrintOnParent or not).
+  static std::vector<TfrxSubreport*> VisibleSubreports(const TfrxBand& band, bool printOnParent);
+  // Runs each subreport's page at its place below the band just output and goes on
+  // from the furthest point they reached.
+  void RunSubreports(const TfrxBand& band, const std::vector<TfrxSubreport*>& subreports);
+  // Runs the subreports' pages into the band being prepared: their bands' objects
+  // become objects of the band, freed when it is released.
+  void MergeSubreports(TfrxBand& band, const std::vector<TfrxSubreport*>& subreports);
+  // Copies the objects of a band placed while merging into the band merged into.
+  void CopyIntoOutputTarget(const TfrxBand& band);
+  // Prints the data bands of a subreport's page at the current position; a page that is
+  // already being printed through a subreport (a circle) is an error instead.
+  void RunSubreportPage(const TfrxSubreport& subreport);
 
   TfrxAggregateList aggregates_{report_};
   TfrxHeaderList repeatHeaders_;
@@ -308,6 +338,10 @@ class TfrxEngine : public TfrxCustomEngine {
   TfrxBand* activeBand_ = nullptr;
   TfrxBand* lastPlacedBand_ = nullptr;
   TfrxBand* pageBreakBand_ = nullptr;
+  // The band that receives copies of the bands of PrintOnParent subreports, or none.
+  TfrxBand* outputTarget_ = nullptr;
+  // The pages of the subreports being printed, innermost last.
+  std::vector<const TfrxReportPage*> subreportPages_;
   double pageOriginX_ = 0;
   double columnTopY_ = 0;
   double lastFooterHeight_ = 0;

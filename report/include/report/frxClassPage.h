@@ -224,7 +224,7 @@ class TfrxDataPage : public TfrxPage {
 };
 
 // A page shown as a modal window before the report is prepared. It holds no controls
-// here; its window comes with page generation.
+// here; the engine hands it to the host to show (TfrxCustomEngine::RunDialogHandler).
 class TfrxDialogPage : public TfrxPage {
  public:
   explicit TfrxDialogPage(TfrxComponent* owner);
@@ -246,6 +246,10 @@ class TfrxDialogPage : public TfrxPage {
   void SetClientWidth(int32_t v) { clientWidth_ = v; }
   int32_t ClientHeight() const { return clientHeight_; }
   void SetClientHeight(int32_t v) { clientHeight_ = v; }
+  // The window's result (0 none, 1 OK, 2 Cancel, ...), as a script or the host that
+  // showed the page left it; never stored in templates.
+  int32_t ModalResult() const { return modalResult_; }
+  void SetModalResult(int32_t v) { modalResult_ = v; }
 
   // The window's events: names of script procedures, empty for none.
   enum TEvent : uint8_t {
@@ -262,5 +266,6 @@ class TfrxDialogPage : public TfrxPage {
   TPosition position_ = poScreenCenter;
   TWindowState windowState_ = wsNormal;
   int32_t clientWidth_ = 0, clientHeight_ = 0;
+  int32_t modalResult_ = 0;
   std::string events_[kEventCount];
 };

@@ -66,6 +66,9 @@ class TfrxReportScript {
   virtual void Terminate() = 0;
   // Runs a script procedure with the object as its one argument.
   virtual void CallProcedure(const std::string& name, TfrxComponent* argument) = 0;
+  // Runs a script procedure or function with the arguments and writes back into them
+  // what the routine left in its var parameters; nothing when it does not exist.
+  virtual void CallProcedureVar(const std::string& name, std::vector<Variant>& arguments) {}
   // Evaluates an expression through the expression cache. On failure returns false
   // with the error text (the script's own English text).
   virtual bool Evaluate(const std::string& expression, Variant& result, std::string& errorText) = 0;

@@ -43,6 +43,7 @@ class TfsReportScript : public TfrxReportScript {
   void Execute() override;
   void Terminate() override;
   void CallProcedure(const std::string& name, TfrxComponent* argument) override;
+  void CallProcedureVar(const std::string& name, std::vector<Variant>& arguments) override;
   bool Evaluate(const std::string& expression, Variant& result, std::string& errorText) override;
   bool FindVariable(const std::string& name, Variant& value) const override;
   void SetValueVariable(const Variant& value) override;
