@@ -10,13 +10,15 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   # checking the PDF files we write (qpdf --check, pdftotext, pdffonts, pdftoppm)
   qpdf poppler-utils locales
+  # the load test of the ticket folder (scripts/load-test.py)
+  python3
   # windows, printing, drawing
   qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev
   # fonts and text
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-liberation2 fonts-dejavu-core
   # pictures, compression, encryption, identifiers
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev nettle-dev uuid-dev
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libdeflate-dev nettle-dev uuid-dev
   # metafiles: enhanced ones through libemf2svg, Windows ones through libwmf, drawn by Qt SVG
   libemf2svg-dev libwmf-dev qt6-svg-dev
   # printing and its tests: a CUPS server of the tests' own, its client tools and filters

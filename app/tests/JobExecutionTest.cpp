@@ -5,11 +5,18 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <csignal>
+#include <optional>
+
+#include <sys/resource.h>
+
 #include "AppFixture.h"
 #include "FakeDesktop.h"
 #include "FakeExportFilter.h"
+#include "FolderListing.h"
 #include "PdfTools.h"
 #include "ReceivedMail.h"
+#include "UnwritableFolder.h"
 #include "app/JobExportFilters.h"
 #include "app/DirectoryEdit.h"
 #include "platform/CodePage.h"
@@ -172,6 +179,42 @@ TEST_F(JobExecutionTest, EmailJobEndsNormallyWhateverTheMailClientAnswersAndKeep
   EXPECT_EQ(pdf.exports, 3);
 }
 
+// The target folder stops taking files while the utility runs (its rights taken away
+// between two jobs): the job that meets it fails quietly, as export errors do, is
+// removed with its data file, and leaves the earlier file of its name as it was and
+// nothing else; once the folder takes files again the next job writes its file.
+TEST_F(JobExecutionTest, ATargetFolderThatStopsTakingFilesFailsThatJobAlone) {
+  Tfrm_main& main = Start();
+  TFakeExportFilter pdf;
+  pdf.content = [&] { return "zlecenie " + std::to_string(pdf.exports); };
+  main.JobOutputs.PDF_E = &pdf;
+  main.cb_Akcja->setCurrentIndex(jaPdf);
+  const std::string folder = data.Folder() + "pdf";
+  main.ed_Katalog->setText(QString::fromStdString(folder));
+  const std::string pdfPath = folder + "/Faktura_12_2024.pdf";
+  Ticket("1.prn", Invoice("fv_1.txt"));
+  main.Timer1Timer();
+  ASSERT_EQ(Listing(folder), std::vector<std::string>{"Faktura_12_2024.pdf"});
+  {
+    TUnwritableFolder closed(folder);
+    if (!closed.Made()) GTEST_SKIP() << "this file system cannot close a folder to its owner";
+    const std::string second = Invoice("fv_2.txt");
+    Ticket("2.prn", second);
+    main.Timer1Timer();
+    EXPECT_EQ(pdf.exports, 2);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(main.JobCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"Faktura_12_2024.pdf"});
+    EXPECT_EQ(ReadWholeFile(pdfPath), "zlecenie 1");
+  }
+  Ticket("3.prn", Invoice("fv_3.txt"));
+  main.Timer1Timer();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{"Faktura_12_2024.pdf"});
+  EXPECT_EQ(ReadWholeFile(pdfPath), "zlecenie 3");
+}
+
 TEST(RenderProgramTest, UsageErrorsExitTwoAndHelpZero) {
   const struct {
     QStringList args;
@@ -207,11 +250,7 @@ TEST(RenderProgramTest, JpegActionWritesOneImagePerPage) {
   EXPECT_EQ(process.readAllStandardOutput().toStdString(),
             dir + "/dostawa.1.jpg\n" + dir + "/dostawa.2.jpg\n");
   EXPECT_NE(err.find("Eksportowanie strony 1\nEksportowanie strony 2\n"), std::string::npos) << err;
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(out.Folder()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"dostawa.1.jpg", "dostawa.2.jpg"}));
+  EXPECT_EQ(Listing(out.Folder()), (std::vector<std::string>{"dostawa.1.jpg", "dostawa.2.jpg"}));
   const std::string bytes = out.Read("dostawa.1.jpg");
   const TRasterImage page = DecodeJpeg(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   EXPECT_EQ(page.Width(), 794);
@@ -296,6 +335,67 @@ TEST(JobExportFiltersTest, SubsetFontsFromTheSettingsFile) {
   }
 }
 
+// Faults of the file system under the real runner, engine and PDF writer: the disk
+// fills (a file size limit fails every write past it, as a full disk does) at points
+// from the first byte to the last, or the target folder takes no file at all. The job
+// fails (exit 1), the earlier file of that name stays as it was and nothing else is
+// left in the folder; the next job writes its file.
+TEST(RenderProgramTest, AFullDiskOrAClosedFolderFailsThePdfJobAndLeavesTheEarlierFile) {
+  TempFolder out;
+  const std::string folder = out.Folder() + "wydruki";
+  const std::string sample = std::string(TAVREL_SOURCE_DIR) + "/samples/faktura/";
+  const std::string pdf = folder + "/FV_13_12_2026.pdf";
+  struct TRun {
+    int status;
+    std::string out, err;
+  };
+  const auto render = [&](rlim_t sizeLimit) {
+    QProcess process;
+    process.setChildProcessModifier([sizeLimit] {
+      // A write past the limit then fails with an error instead of ending the process.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{sizeLimit, sizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(TAVREL_RENDER, {"--template", QString::fromStdString(sample + "faktura.fr3"), "--data",
+                                  QString::fromStdString(sample + "fv_2026_0012.txt"), "--out",
+                                  QString::fromStdString(folder)});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return TRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+  };
+  const TRun first = render(RLIM_INFINITY);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string earlier = ReadWholeFile(pdf);
+  const rlim_t size = earlier.size();
+
+  const struct {
+    const char* what;
+    rlim_t sizeLimit;
+    bool closedFolder;
+  } cases[] = {
+      {"the disk is full", 0, false},
+      {"the disk fills in the first block", 1000, false},
+      {"the disk fills halfway", size / 2, false},
+      {"the disk fills at the last byte", size - 1, false},
+      {"the folder takes no file", RLIM_INFINITY, true},
+  };
+  for (const auto& c : cases) {
+    std::optional<TUnwritableFolder> closed;
+    if (c.closedFolder && !closed.emplace(folder).Made()) continue;  // a file system without the means
+    const TRun run = render(c.sizeLimit);
+    EXPECT_EQ(run.status, 1) << c.what << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_NE(run.err.find("Pojawił się następujący błąd(y):"), std::string::npos) << c.what << "\n" << run.err;
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"FV_13_12_2026.pdf"}) << c.what;
+    EXPECT_EQ(ReadWholeFile(pdf), earlier) << c.what;
+  }
+  const TRun next = render(RLIM_INFINITY);
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.out, pdf + "\n");
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{"FV_13_12_2026.pdf"});
+}
+
 TEST(RenderProgramTest, JpegIntoAFolderThatCannotBeMadeFailsAndLeavesNothing) {
   TempFolder out;
   const std::string blocker = out.Write("plik", "not a folder");
@@ -309,10 +409,7 @@ TEST(RenderProgramTest, JpegIntoAFolderThatCannotBeMadeFailsAndLeavesNothing) {
   const std::string err = process.readAllStandardError().toStdString();
   EXPECT_NE(err.find("Pojawił się następujący błąd(y):"), std::string::npos) << err;
   EXPECT_NE(err.find("obrazy/"), std::string::npos) << err;  // the file that could not be made
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(out.Folder()))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"plik"});
+  EXPECT_EQ(Listing(out.Folder()), std::vector<std::string>{"plik"});
 }
 
 }  // namespace

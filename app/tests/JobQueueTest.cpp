@@ -280,6 +280,10 @@ TEST_F(JobQueueTest, AHostileTicketDeletesNothingButItself) {
        }, false, false, false, "nie jest zwykłym plikiem"},
       {"naming a folder", [&] { return data.Folder() + "teczka"; }, false, false, false, "nie jest zwykłym plikiem"},
       {"naming a device", [] { return std::string("/dev/null"); }, false, false, false, "nie jest zwykłym plikiem"},
+      {"naming a device by .. and \\", [] { return std::string("/dev\\..\\dev/null"); }, true, false, false,
+       "nie jest zwykłym plikiem"},
+      {"naming a folder by .. and \\", [&] { return data.Folder() + "teczka\\.."; }, false, false, false,
+       "nie jest zwykłym plikiem"},
       {"naming another user's file", [&] {
          const std::string file = data.Write("cudzy.txt", "x");
          return GiveToOtherUser(file) ? file : std::string();

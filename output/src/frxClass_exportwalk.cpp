@@ -17,8 +17,8 @@ namespace {
 // The values known only once every page exists, put into an object before a filter
 // sees it.
 void PrepareForExport(TfrxComponent& object, int pageCount) {
-  auto* memo = dynamic_cast<TfrxCustomMemoView*>(&object);
-  if (!memo) return;
+  if (!object.IsMemoView()) return;
+  auto* memo = static_cast<TfrxCustomMemoView*>(&object);
   if (memo->Highlight().Active()) memo->SetFont(memo->Highlight().Font());
   memo->SetTotalPagesValue(pageCount);
   memo->SetCopyNumber(1);

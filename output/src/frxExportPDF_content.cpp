@@ -10,6 +10,7 @@
 #include "output/frxExportPDF_writer.h"
 #include "platform/Canvas.h"
 #include "platform/Picture.h"
+#include "report/frxClassGradient.h"
 #include "report/frxClassMemo.h"
 #include "report/frxClassShapes.h"
 #include "text/frxGraphicUtils.h"
@@ -40,25 +41,42 @@ TfrxPDFDocument::TPageContent::TPageContent(double widthPt, double heightPt, dou
 }
 
 void TfrxPDFDocument::TPageContent::Op(std::initializer_list<double> operands, std::string_view op) {
-  for (double v : operands) out_.append(PdfNumber(v)).push_back(' ');
+  for (double v : operands) {
+    AppendPdfNumber(out_, v);
+    out_ += ' ';
+  }
   out_.append(op).append("\r\n");
 }
 
-void TfrxPDFDocument::TPageContent::StrokeColor(TColor color) { out_.append(PdfColor(color)).append(" RG\r\n"); }
+void TfrxPDFDocument::TPageContent::StrokeColor(TColor color) {
+  AppendPdfColor(out_, color);
+  out_ += " RG\r\n";
+}
 
-void TfrxPDFDocument::TPageContent::FillColor(TColor color) { out_.append(PdfColor(color)).append(" rg\r\n"); }
+void TfrxPDFDocument::TPageContent::FillColor(TColor color) {
+  AppendPdfColor(out_, color);
+  out_ += " rg\r\n";
+}
 
 void TfrxPDFDocument::TPageContent::Dash(int style, double w) {
-  std::vector<double> lengths;
+  // Every frame side sets its dash; a solid one (the usual) is "[] 0 d".
+  double lengths[6];
+  size_t count = 0;
+  auto put = [&](std::initializer_list<double> values) {
+    for (double v : values) lengths[count++] = v;
+  };
   switch (style) {
-    case fsDash: lengths = {6 * w}; break;
-    case fsDot: lengths = {2 * w, 6 * w}; break;
-    case fsDashDot: lengths = {6 * w, 6 * w, 2 * w, 6 * w}; break;
-    case fsDashDotDot: lengths = {6 * w, 6 * w, 2 * w, 6 * w, 2 * w, 6 * w}; break;
+    case fsDash: put({6 * w}); break;
+    case fsDot: put({2 * w, 6 * w}); break;
+    case fsDashDot: put({6 * w, 6 * w, 2 * w, 6 * w}); break;
+    case fsDashDotDot: put({6 * w, 6 * w, 2 * w, 6 * w, 2 * w, 6 * w}); break;
     default: break;
   }
   out_ += "[";
-  for (double l : lengths) out_.append(PdfNumber(l)).push_back(' ');
+  for (size_t i = 0; i < count; ++i) {
+    AppendPdfNumber(out_, lengths[i]);
+    out_ += ' ';
+  }
   out_ += "] 0 d\r\n";
 }
 
@@ -131,16 +149,7 @@ void TfrxPDFDocument::TPageContent::Shape(const TfrxShapeView& view) {
       c(l, b - h, l + h, b, l + radius, b);
       break;
     }
-    case skEllipse: {
-      const double a = (r - l) / 2, e = (b - t) / 2, cx = l + a, cy = t + e;
-      const double ka = kKappa * a, ke = kKappa * e;
-      m(r, cy);
-      c(r, cy + ke, cx + ka, b, cx, b);
-      c(cx - ka, b, l, cy + ke, l, cy);
-      c(l, cy - ke, cx - ka, t, cx, t);
-      c(cx + ka, t, r, cy - ke, r, cy);
-      break;
-    }
+    case skEllipse: EllipsePath(l, t, r, b); break;
     case skTriangle:
       m((l + r) / 2, t);
       ln(r, b);
@@ -164,6 +173,45 @@ void TfrxPDFDocument::TPageContent::Shape(const TfrxShapeView& view) {
       break;
   }
   out_ += diagonal || view.Color() == clTransparent ? "S\r\n" : "B\r\n";
+}
+
+void TfrxPDFDocument::TPageContent::EllipsePath(double l, double t, double r, double b) {
+  const double a = (r - l) / 2, e = (b - t) / 2, cx = l + a, cy = t + e;
+  const double ka = kKappa * a, ke = kKappa * e;
+  auto c = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
+    Op({X(x1), Y(y1), X(x2), Y(y2), X(x3), Y(y3)}, "c");
+  };
+  Op({X(r), Y(cy)}, "m");
+  c(r, cy + ke, cx + ka, b, cx, b);
+  c(cx - ka, b, l, cy + ke, l, cy);
+  c(l, cy - ke, cx - ka, t, cx, t);
+  c(cx + ka, t, r, cy - ke, r, cy);
+}
+
+// --- gradients ------------------------------------------------------------------------
+
+void TfrxPDFDocument::TPageContent::Gradient(const TfrxGradientView& view) {
+  const double l = view.AbsLeft(), t = view.AbsTop(), w = view.Width(), h = view.Height();
+  if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h))) return;
+  // Clipped to the box, each rectangle reaches a little into its neighbour, so that a
+  // viewer's smoothing shows no seam between two steps.
+  constexpr double kOverlap = 0.3;  // pixels
+  out_ += "q\r\n";
+  Op({X(l), Y(t + h), w * 0.75, h * 0.75}, "re");
+  out_ += "W\r\nn\r\n";
+  for (const TfrxGradientStep& s : view.Steps(w * 0.75, h * 0.75)) {
+    FillColor(s.Color);
+    const double sl = l + s.Left * w, st = t + s.Top * h, sr = l + s.Right * w, sb = t + s.Bottom * h;
+    if (s.Ellipse) {
+      EllipsePath(sl, st, sr, sb);
+    } else {
+      Op({X(sl - kOverlap), Y(sb + kOverlap), (sr - sl + 2 * kOverlap) * 0.75, (sb - st + 2 * kOverlap) * 0.75},
+         "re");
+    }
+    out_ += "f\r\n";
+  }
+  out_ += "Q\r\n";
+  Frame(view);
 }
 
 // --- frames ---------------------------------------------------------------------------
@@ -194,9 +242,10 @@ void TfrxPDFDocument::TPageContent::Frame(const TfrxView& view) {
 // --- memos ----------------------------------------------------------------------------
 
 bool TfrxPDFDocument::TPageContent::DrawnAsImage(const TfrxView& view) const {
-  if (dynamic_cast<const TfrxCustomLineView*>(&view) || dynamic_cast<const TfrxShapeView*>(&view)) return false;
-  const auto* memo = dynamic_cast<const TfrxCustomMemoView*>(&view);
-  if (!memo) return true;
+  if (!view.IsMemoView())
+    return !dynamic_cast<const TfrxCustomLineView*>(&view) && !dynamic_cast<const TfrxShapeView*>(&view) &&
+           !dynamic_cast<const TfrxGradientView*>(&view);
+  const auto* memo = static_cast<const TfrxCustomMemoView*>(&view);
   if (memo->BrushStyle() != bsSolid && memo->BrushStyle() != bsClear) return true;
   return settings_.HTMLTags && memo->AllowHTMLTags() && memo->Text().find(u'<') != std::u16string::npos;
 }
@@ -206,11 +255,14 @@ void TfrxPDFDocument::TPageContent::Memo(TfrxCustomMemoView& view) {
   const double l = view.AbsLeft(), t = view.AbsTop();
   const double w = view.Width(), h = view.Height();
   const double fw = frame.Typ() ? frame.Width() : 0;
-  // The clip leaves room for the frame and for a shadow, which lies outside the memo.
+  // The clip leaves room for the frame and for a shadow, which lies outside the memo; a
+  // memo that is not clipped may write beyond its bounds.
   const double shadow = frame.DropShadow() ? frame.ShadowWidth() : 0;
   out_ += "q\r\n";
-  Op({X(l - fw), Y(t + h + fw + shadow), (w + 2 * fw + shadow) * 0.75, (h + 2 * fw + shadow) * 0.75}, "re");
-  out_ += "W\r\nn\r\n";
+  if (view.Clipped()) {
+    Op({X(l - fw), Y(t + h + fw + shadow), (w + 2 * fw + shadow) * 0.75, (h + 2 * fw + shadow) * 0.75}, "re");
+    out_ += "W\r\nn\r\n";
+  }
   if (frame.DropShadow()) {
     const double sw = frame.ShadowWidth();
     FillColor(frame.ShadowColor());
@@ -297,7 +349,7 @@ void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
     out_ += "BT\r\n";
     Op({boxX(x), boxY(y)}, "Td");
     out_ += "<";
-    for (uint16_t g : glyphs.Glyphs) out_ += PdfHex4(g);
+    for (uint16_t g : glyphs.Glyphs) AppendPdfHex4(out_, g);
     out_ += "> Tj\r\nET\r\n";
     const auto decorate = [&](double shift) {
       StrokeColor(font.Color == clTransparent || font.Color == clNone ? clBlack : font.Color);

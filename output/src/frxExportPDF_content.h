@@ -7,6 +7,7 @@
 #include "platform/Graphics.h"
 
 class TfrxFrameLine;
+class TfrxGradientView;
 
 class TfrxPDFDocument::TPageContent {
  public:
@@ -16,12 +17,14 @@ class TfrxPDFDocument::TPageContent {
 
   void Line(const TfrxCustomLineView& view);
   void Shape(const TfrxShapeView& view);
+  // A gradient as its steps of solid fill, then its frame.
+  void Gradient(const TfrxGradientView& view);
   // A memo drawn as vectors and text.
   void Memo(TfrxCustomMemoView& view);
   // Any view drawn by itself into a bitmap, embedded as a JPEG inline image, then its frame.
   void Image(TfrxView& view);
   // Whether a view goes out as a picture (hatched memos, tagged memos with HTMLTags,
-  // every view that is not a line, shape or memo).
+  // every view that is not a line, shape, gradient or memo).
   bool DrawnAsImage(const TfrxView& view) const;
 
   const std::string& Content() const { return out_; }
@@ -38,6 +41,8 @@ class TfrxPDFDocument::TPageContent {
   void FillColor(TColor color);
   void Dash(int style, double width);
   void Frame(const TfrxView& view);
+  // The path of the ellipse in a box given in pixels.
+  void EllipsePath(double l, double t, double r, double b);
   void FrameSide(const TfrxFrameLine& side, double x1, double y1, double x2, double y2);
   void MemoText(TfrxCustomMemoView& view);
 

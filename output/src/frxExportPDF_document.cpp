@@ -13,6 +13,7 @@
 #include "output/frxExportPDF_writer.h"
 #include "platform/CodePage.h"
 #include "prepared/frxPreviewPages.h"
+#include "report/frxClassGradient.h"
 #include "report/frxClassMemo.h"
 #include "report/frxClassPage.h"
 #include "report/frxClassReport.h"
@@ -74,14 +75,22 @@ void TfrxPDFDocument::ExportItem(TfrxComponent& object) {
     if (settings_.Background) page_->Image(*view);
     return;
   }
-  if (auto* line = dynamic_cast<TfrxCustomLineView*>(view))
+  // Memos first, told by a virtual call: most objects are memos, and each cast down a
+  // deep class tree costs more than drawing a frame side.
+  if (view->IsMemoView()) {
+    if (page_->DrawnAsImage(*view))
+      page_->Image(*view);
+    else
+      page_->Memo(static_cast<TfrxCustomMemoView&>(*view));
+  } else if (auto* line = dynamic_cast<TfrxCustomLineView*>(view)) {
     page_->Line(*line);
-  else if (auto* shape = dynamic_cast<TfrxShapeView*>(view))
+  } else if (auto* shape = dynamic_cast<TfrxShapeView*>(view)) {
     page_->Shape(*shape);
-  else if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view); memo && !page_->DrawnAsImage(*view))
-    page_->Memo(*memo);
-  else
+  } else if (auto* gradient = dynamic_cast<TfrxGradientView*>(view)) {
+    page_->Gradient(*gradient);
+  } else {
     page_->Image(*view);
+  }
   if (!view->URL().empty() && (view->URL()[0] == '#' || view->URL()[0] == '@')) WriteLink(*view);
 }
 

@@ -2,11 +2,12 @@
 
 #include "output/frxExportPDF_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 
 #include "output/frxExportPDF_crypt.h"
@@ -35,40 +36,80 @@ TColor SystemColorToRGB(TColor color) {
 
 }  // namespace
 
-std::string PdfNumber(double value) {
-  if (!std::isfinite(value)) return "0";
+void AppendPdfNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += '0';
+    return;
+  }
   // Far beyond any page; keeps the hundredths below within a 64-bit integer.
   constexpr double kLimit = 1e12;
   value = std::clamp(value, -kLimit, kLimit);
-  char text[64];
+  // Digits written by hand: no locale can change the separator, and this runs for every
+  // number of every page.
+  char text[32];
+  char* end = text + sizeof text;
+  char* at = end;
+  auto digits = [&at](unsigned long long n) {
+    do {
+      *--at = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n);
+  };
+  bool negative = false;
   if (value == std::trunc(value)) {
-    std::snprintf(text, sizeof text, "%.0f", value);
+    const long long whole = static_cast<long long>(value);
+    negative = whole < 0;
+    digits(static_cast<unsigned long long>(negative ? -whole : whole));
   } else {
-    // Written by hand so that no locale can change the separator.
     const double rounded = std::round(value * 100);
-    const long long hundredths = static_cast<long long>(std::fabs(rounded));
-    std::snprintf(text, sizeof text, "%s%lld.%02lld", rounded < 0 ? "-" : "", hundredths / 100,
-                  hundredths % 100);
+    const unsigned long long hundredths = static_cast<unsigned long long>(std::fabs(rounded));
+    negative = rounded < 0;
+    *--at = static_cast<char>('0' + hundredths % 10);
+    *--at = static_cast<char>('0' + hundredths / 10 % 10);
+    *--at = '.';
+    digits(hundredths / 100);
   }
-  std::string out = text;
-  return out == "-0" || out == "-0.00" ? out.substr(1) : out;
+  if (negative) *--at = '-';
+  out.append(at, end);
+}
+
+std::string PdfNumber(double value) {
+  std::string out;
+  AppendPdfNumber(out, value);
+  return out;
+}
+
+void AppendPdfColor(std::string& out, TColor color) {
+  if (color < 0) color = SystemColorToRGB(color);
+  AppendPdfNumber(out, RedOf(color) / 255.0);
+  out += ' ';
+  AppendPdfNumber(out, GreenOf(color) / 255.0);
+  out += ' ';
+  AppendPdfNumber(out, BlueOf(color) / 255.0);
 }
 
 std::string PdfColor(TColor color) {
-  if (color < 0) color = SystemColorToRGB(color);
-  return PdfNumber(RedOf(color) / 255.0) + " " + PdfNumber(GreenOf(color) / 255.0) + " " +
-         PdfNumber(BlueOf(color) / 255.0);
+  std::string out;
+  AppendPdfColor(out, color);
+  return out;
+}
+
+void AppendPdfHex4(std::string& out, uint16_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const char text[4] = {kDigits[value >> 12], kDigits[(value >> 8) & 15], kDigits[(value >> 4) & 15],
+                        kDigits[value & 15]};
+  out.append(text, 4);
 }
 
 std::string PdfHex4(uint16_t value) {
-  char text[5];
-  std::snprintf(text, sizeof text, "%04X", value);
-  return text;
+  std::string out;
+  AppendPdfHex4(out, value);
+  return out;
 }
 
 std::string PdfUnicodeHexString(std::u16string_view text) {
   std::string out = "<FEFF";
-  for (char16_t unit : text) out += PdfHex4(unit);
+  for (char16_t unit : text) AppendPdfHex4(out, unit);
   return out + ">";
 }
 
@@ -87,11 +128,23 @@ std::string PdfEscapeLiteral(std::string_view bytes) {
 }
 
 std::string PdfDeflate(std::string_view data, int level) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                static_cast<uLong>(data.size()), level) != Z_OK)
-    throw std::runtime_error("PDF: compression failed");
+  // libdeflate rather than zlib: the same zlib format, written about twice as fast at
+  // the fastest level (every page's content and every font file goes through here).
+  // A compressor per level and thread, as each one keeps its own work memory.
+  struct TCompressor {
+    libdeflate_compressor* c = nullptr;
+    ~TCompressor() {
+      if (c) libdeflate_free_compressor(c);
+    }
+  };
+  thread_local TCompressor compressors[13];
+  level = std::clamp(level, 1, 12);
+  TCompressor& slot = compressors[level];
+  if (!slot.c) slot.c = libdeflate_alloc_compressor(level);
+  if (!slot.c) throw std::bad_alloc();
+  std::string out(libdeflate_zlib_compress_bound(slot.c, data.size()), '\0');
+  const size_t size = libdeflate_zlib_compress(slot.c, data.data(), data.size(), out.data(), out.size());
+  if (size == 0) throw std::runtime_error("PDF: compression failed");
   out.resize(size);
   return out;
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "output/frxExportPDF_writer.h"
 #include "platform/CodePage.h"
@@ -16,6 +18,8 @@ namespace {
 
 // The em of the measuring font in pixels: glyph space counts thousandths of an em.
 constexpr int kMeasuringEm = 1000;
+// Shaped lines kept per font and direction; past that the memory starts again.
+constexpr size_t kShapedLinesKept = 1 << 16;
 
 std::shared_ptr<const TFontInstance> MeasuringInstance(const std::string& face, TFontStyles style) {
   TCanvasFont font;
@@ -79,22 +83,43 @@ std::vector<uint8_t> SubsetFontFile(const std::vector<uint8_t>& file, int faceIn
 }
 
 // A stream object: its dictionary line, "stream", the bytes, then `afterData` and
-// "endstream". With `compressed` the data is deflated and Length1 gives its plain size.
-void WriteFontStream(TfrxPDFWriter& writer, int number, const std::string& plain, bool compressed,
-                     std::string_view afterData) {
+// "endstream". `data` is deflated already when `compressed`; Length1 gives the plain size.
+void WriteStreamObject(TfrxPDFWriter& writer, int number, std::string data, size_t plainSize, bool compressed,
+                       std::string_view afterData) {
   writer.BeginObject(number);
-  std::string data = compressed ? PdfDeflate(plain) : plain;
   data = writer.Protect(number, std::move(data));
   if (compressed)
     writer.Line("<< /Length " + std::to_string(data.size()) + "  /Filter /FlateDecode /Length1 " +
-                std::to_string(plain.size()) + " >>");
+                std::to_string(plainSize) + " >>");
   else
-    writer.Line("<< /Length " + std::to_string(data.size()) + " /Length1 " + std::to_string(plain.size()) + " >>");
+    writer.Line("<< /Length " + std::to_string(data.size()) + " /Length1 " + std::to_string(plainSize) + " >>");
   writer.Line("stream");
   writer.Write(data);
   writer.Write(afterData);
   writer.Line("endstream");
   writer.EndObject();
+}
+
+void WriteFontStream(TfrxPDFWriter& writer, int number, const std::string& plain, bool compressed,
+                     std::string_view afterData) {
+  WriteStreamObject(writer, number, compressed ? PdfDeflate(plain) : plain, plain.size(), compressed, afterData);
+}
+
+// A whole font file deflated, kept for the process: every document embedding the face
+// whole writes these same bytes, and deflating some 400 KB per face is most of the work
+// of a one-page document. Only the font file's own bytes are kept, nothing of a job.
+std::shared_ptr<const std::string> DeflatedWholeFile(const TFontFile& file) {
+  static std::mutex lock;
+  static std::map<const TFontFile*, std::shared_ptr<const std::string>> kept;  // font files live for the process
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (const auto found = kept.find(&file); found != kept.end()) return found->second;
+  }
+  const std::vector<uint8_t>& bytes = file.FileBytes();
+  auto deflated = std::make_shared<const std::string>(
+      PdfDeflate(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  std::lock_guard<std::mutex> guard(lock);
+  return kept.emplace(&file, std::move(deflated)).first->second;
 }
 
 }  // namespace
@@ -119,6 +144,16 @@ void TfrxPDFFont::Record(uint16_t glyph, int advance, std::u16string chars) {
 }
 
 TfrxPDFGlyphLine TfrxPDFFont::TextToGlyphs(std::u16string_view text, bool rightToLeft) {
+  auto& shaped = shaped_[rightToLeft ? 1 : 0];
+  // The key is built only for the lookup; most lines are short enough to need no heap.
+  const std::u16string key(text);
+  if (const auto found = shaped.find(key); found != shaped.end()) return found->second;
+  if (shaped.size() >= kShapedLinesKept) shaped.clear();
+  // The first shaping records the glyphs with their characters, as it did before.
+  return shaped.emplace(key, ShapeLine(text, rightToLeft)).first->second;
+}
+
+TfrxPDFGlyphLine TfrxPDFFont::ShapeLine(std::u16string_view text, bool rightToLeft) {
   TfrxPDFGlyphLine line;
   const std::vector<TShapedGlyph> shaped = measuring_->Shape(text, rightToLeft);
   // Each cluster's characters run from its start to the next cluster start above it.
@@ -132,8 +167,12 @@ TfrxPDFGlyphLine TfrxPDFFont::TextToGlyphs(std::u16string_view text, bool rightT
   line.Glyphs.reserve(shaped.size());
   // The characters go with the cluster's first glyph in logical order: the leftmost in
   // a left-to-right run, the rightmost in a right-to-left one. Visiting right-to-left
-  // lines from the end gives the logical first in both usual cases.
-  std::vector<std::u16string> charsOf(shaped.size());
+  // lines from the end gives the logical first in both usual cases. Only the place of
+  // the characters is noted; the text is taken for glyphs met for the first time.
+  struct TSpan {
+    size_t From = 0, Length = 0;
+  };
+  std::vector<TSpan> charsOf(shaped.size());
   for (size_t n = 0; n < shaped.size(); ++n) {
     const size_t i = rightToLeft ? shaped.size() - 1 - n : n;
     const auto it = std::lower_bound(starts.begin(), starts.end(), shaped[i].Cluster);
@@ -142,11 +181,12 @@ TfrxPDFGlyphLine TfrxPDFFont::TextToGlyphs(std::u16string_view text, bool rightT
     clusterGiven[c] = true;
     const size_t from = std::min(static_cast<size_t>(shaped[i].Cluster), text.size());
     const size_t to = c + 1 < starts.size() ? static_cast<size_t>(starts[c + 1]) : text.size();
-    charsOf[i] = std::u16string(text.substr(from, to > from ? to - from : 0));
+    charsOf[i] = {from, to > from ? to - from : 0};
   }
   for (size_t i = 0; i < shaped.size(); ++i) {
     const TShapedGlyph& g = shaped[i];
-    if (g.Glyph >= glyphSlot_.size() || glyphSlot_[g.Glyph] < 0) Record(g.Glyph, g.Advance, std::move(charsOf[i]));
+    if (g.Glyph >= glyphSlot_.size() || glyphSlot_[g.Glyph] < 0)
+      Record(g.Glyph, g.Advance, std::u16string(text.substr(charsOf[i].From, charsOf[i].Length)));
     line.Glyphs.push_back(g.Glyph);
     line.Advance += g.Advance;
   }
@@ -235,8 +275,13 @@ void TfrxPDFFont::WriteFont(TfrxPDFWriter& writer, const TfrxPDFFontOptions& opt
   int fontFile = 0;
   if (options.Embedded) {
     fontFile = writer.NewObject();
-    const std::vector<uint8_t> bytes = FontFileBytes(options);
-    WriteFontStream(writer, fontFile, std::string(bytes.begin(), bytes.end()), options.Compressed, "\r\n");
+    const TFontFile& file = measuring_->File();
+    if (options.Compressed && !options.Subset && file.Ref().FaceIndex == 0) {
+      WriteStreamObject(writer, fontFile, *DeflatedWholeFile(file), file.FileBytes().size(), true, "\r\n");
+    } else {
+      const std::vector<uint8_t> bytes = FontFileBytes(options);
+      WriteFontStream(writer, fontFile, std::string(bytes.begin(), bytes.end()), options.Compressed, "\r\n");
+    }
   }
 
   const int descriptor = writer.NewObject();

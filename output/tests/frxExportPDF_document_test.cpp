@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Stream.h"
 #include "report/frxClassBand.h"
+#include "report/frxClassGradient.h"
 #include "report/frxClassMemo.h"
 #include "report/frxClassPage.h"
 #include "report/frxClassReport.h"
@@ -276,6 +277,43 @@ TEST_F(PdfDocumentTest, CommaLocaleStillWritesPoints) {
   EXPECT_NE(bytes.find("/MediaBox [0 0 595.50 842.25 ]"), std::string::npos);
   EXPECT_NE(bytes.find("\r\n0.75 w\r\n"), std::string::npos);
   EXPECT_EQ(bytes.find(",50 "), std::string::npos);
+}
+
+// Counts the occurrences of `what` in `text`.
+size_t CountOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// A gradient goes out as vector fills, one per step from the begin to the end colour
+// (one step per point across, 75 for a view 100 pixels wide), clipped to the view.
+TEST_F(PdfDocumentTest, GradientIsFilledInStepsFromColourToColour) {
+  auto* gradient = new TfrxGradientView(band);
+  gradient->SetName("Gradient");
+  gradient->SetBounds(0, 200, 100, 30);
+  gradient->SetBeginColor(RGBColor(255, 0, 0));
+  gradient->SetEndColor(RGBColor(0, 0, 255));
+  const std::string bytes = Bytes(Export(Plain()));
+  EXPECT_EQ(bytes.find("BI\r\n"), std::string::npos);
+  const size_t first = bytes.find("1 0 0 rg\r\n"), last = bytes.find("0 0 1 rg\r\n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_LT(first, last);
+  EXPECT_EQ(CountOf(bytes.substr(first), " re\r\nf\r\n"), 75u);
+
+  gradient->SetStyle(gsElliptic);
+  const std::string elliptic = Bytes(Export(Plain(), "elliptic.pdf"));
+  EXPECT_EQ(CountOf(elliptic, " c\r\n"), 4 * 38u);  // four curves for each of the 38 ellipses
+  std::string check;
+  EXPECT_TRUE(QpdfCheckClean(Folder("elliptic.pdf"), "", check)) << check;
+}
+
+// A memo that is not clipped may write beyond its bounds: no clipping path for it.
+TEST_F(PdfDocumentTest, OnlyClippedMemosAreClipped) {
+  const size_t clipped = CountOf(Bytes(Export(Plain(), "clipped.pdf")), "W\r\nn\r\n");
+  total->SetClipped(false);
+  EXPECT_EQ(CountOf(Bytes(Export(Plain(), "unclipped.pdf")), "W\r\nn\r\n"), clipped - 1);
 }
 
 }  // namespace

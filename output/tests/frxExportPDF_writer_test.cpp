@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "output/frxExportPDF_crypt.h"
 #include "output/frxExportPDF_writer.h"
@@ -19,6 +20,45 @@ TEST(PdfNumberTest, WholeValuesAsIntegersOthersWithTwoDecimals) {
                {1e6, "1000000"},  {1.0 / 3, "0.33"},
                {1e300, "1000000000000"}, {-1.5e200, "-1000000000000"}, {std::nan(""), "0"}};
   for (const auto& c : cases) EXPECT_EQ(PdfNumber(c.value), c.text) << c.value;
+}
+
+// The digits are written by hand for speed: they must match what printf writes for
+// whole values ("%.0f") and for hundredths ("%lld.%02lld"), across signs and magnitudes.
+TEST(PdfNumberTest, SameDigitsAsPrintfAcrossMagnitudes) {
+  auto reference = [](double value) -> std::string {
+    char text[64];
+    if (value == std::trunc(value)) {
+      std::snprintf(text, sizeof text, "%.0f", value);
+    } else {
+      const double rounded = std::round(value * 100);
+      const long long hundredths = static_cast<long long>(std::fabs(rounded));
+      std::snprintf(text, sizeof text, "%s%lld.%02lld", rounded < 0 ? "-" : "", hundredths / 100, hundredths % 100);
+    }
+    const std::string out = text;
+    return out == "-0" ? "0" : out;
+  };
+  uint64_t state = 88172645463325252u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::pow(10.0, static_cast<double>(next() % 13) - 3);  // 0.001 .. 1e9
+    double value = static_cast<double>(next() % 2000001) / 1000000.0 * magnitude;
+    if (next() % 2) value = -value;
+    if (next() % 4 == 0) value = std::round(value);
+    if (next() % 8 == 0) value = std::round(value * 100) / 100 + 0.005;  // halfway cases
+    ASSERT_EQ(PdfNumber(value), reference(value)) << value;
+  }
+  for (double value : {-0.0, 0.005, -0.005, 0.994999, 9.995, -9.995, 999999999999.5, -1e12, 1e12})
+    EXPECT_EQ(PdfNumber(value), reference(value)) << value;
+  std::string appended = "x ";
+  AppendPdfNumber(appended, -12.5);
+  AppendPdfHex4(appended, 0xBEEF);
+  EXPECT_EQ(appended, "x -12.50BEEF");
+  EXPECT_EQ(PdfHex4(0x0A5F), "0A5F");
 }
 
 TEST(PdfNumberTest, ColoursAsThreeFractions) {

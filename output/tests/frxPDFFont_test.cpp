@@ -2,9 +2,13 @@
 // glyph, and the objects written for a font.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
 
 #include "output/frxExportPDF_writer.h"
 #include "output/frxPDFFont.h"
+#include "platform/Fonts.h"
 #include "platform/Stream.h"
 
 namespace {
@@ -109,6 +113,22 @@ TEST(PdfFontTest, MixedLineKeepsEachCharacterWithItsGlyph) {
   EXPECT_EQ(CharsOf(font, line.Glyphs[6]), u"\u05D0");
 }
 
+// Lines met before are not shaped again: the same text in the other direction, or a
+// text sharing its start, must still come out as its own shaping gives it.
+TEST(PdfFontTest, RepeatedLinesGiveTheGlyphsOfTheirOwnTextAndDirection) {
+  TfrxPDFFont font(MakeFont("Arial"), 0);
+  TfrxPDFFont fresh(MakeFont("Arial"), 1);
+  const std::u16string mixed = u"Nr \u05D0\u05D1 7";
+  const TfrxPDFGlyphLine leftToRight = font.TextToGlyphs(mixed, false);
+  const TfrxPDFGlyphLine rightToLeft = font.TextToGlyphs(mixed, true);
+  EXPECT_NE(leftToRight.Glyphs, rightToLeft.Glyphs);
+  EXPECT_EQ(font.TextToGlyphs(mixed, false).Glyphs, leftToRight.Glyphs);
+  EXPECT_EQ(font.TextToGlyphs(mixed, true).Glyphs, fresh.TextToGlyphs(mixed, true).Glyphs);
+  const TfrxPDFGlyphLine longer = font.TextToGlyphs(u"Nr \u05D0\u05D1 75", false);
+  EXPECT_EQ(longer.Glyphs, fresh.TextToGlyphs(u"Nr \u05D0\u05D1 75", false).Glyphs);
+  EXPECT_EQ(longer.Advance, fresh.TextToGlyphs(u"Nr \u05D0\u05D1 75", false).Advance);
+}
+
 TEST(PdfFontTest, DamagedTextStillGivesOneGlyphPerUnitAndNoCrash) {
   TfrxPDFFont font(MakeFont("Arial"), 0);
   const std::u16string damaged = {u'a', 0xD800, u'b', 0xDC00, 0x0001, 0xFFFF, u'\t', 0x202E, u'c'};
@@ -145,6 +165,36 @@ TEST(PdfFontTest, WritesDescriptorToUnicodeAndCompositeFont) {
   EXPECT_NE(text.find("/Encoding /Identity-H\r\n/DescendantFonts [5 0 R]\r\n/ToUnicode 3 0 R"), std::string::npos);
   // The Type0 font is written last, at the number taken before.
   EXPECT_NE(text.rfind("1 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type0"), std::string::npos);
+}
+
+// The first object of a written font is its file: the bytes between "stream" and
+// "endstream", inflated.
+std::string EmbeddedFontFile(const std::string& written) {
+  const size_t length1 = written.find("/Length1 ");
+  const size_t start = written.find("stream\r\n", length1) + 8;
+  const size_t end = written.find("\r\nendstream", start);
+  std::string deflated = written.substr(start, end - start);
+  std::string plain(static_cast<size_t>(std::atol(written.c_str() + length1 + 9)), '\0');
+  uLongf size = static_cast<uLongf>(plain.size());
+  if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &size, reinterpret_cast<const Bytef*>(deflated.data()),
+                 static_cast<uLong>(deflated.size())) != Z_OK)
+    return "(damaged)";
+  plain.resize(size);
+  return plain;
+}
+
+// Whole files are deflated once per process: each face must still carry its own file,
+// every time it is written.
+TEST(PdfFontTest, WholeFontFilesAreTheFacesOwnInEveryDocument) {
+  for (int round = 0; round < 2; ++round) {
+    for (TFontStyles style : {TFontStyles{0}, TFontStyles{fsBold}}) {
+      TfrxPDFFont font(MakeFont("Arial", style), 0);
+      font.TextToGlyphs(u"Razem", false);
+      const std::vector<uint8_t>& file = TFontInstance::Get(TCanvasFont{"Arial", -1000, style})->File().FileBytes();
+      EXPECT_EQ(EmbeddedFontFile(WrittenFont(font, TfrxPDFFontOptions())), std::string(file.begin(), file.end()))
+          << "style " << int(style) << ", round " << round;
+    }
+  }
 }
 
 TEST(PdfFontTest, SubsetIsFarSmallerThanTheWholeFile) {

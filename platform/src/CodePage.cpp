@@ -101,19 +101,165 @@ std::string U16ToBytes(std::u16string_view text) {
   return bytes;
 }
 
+// U+FFFD in UTF-16LE for a byte the code page leaves undefined.
+const std::string kReplacement("\xFD\xFF", 2);
+
+std::u16string IconvToWide(std::string_view text, int codePage) {
+  return BytesToU16(Run(IconvName(codePage), "UTF-16LE", text.data(), text.size(), kReplacement, 1));
+}
+
+std::string IconvFromWide(std::u16string_view text, int codePage) {
+  std::string bytes = U16ToBytes(text);
+  return Run("UTF-16LE", IconvName(codePage), bytes.data(), bytes.size(), "?", 2);
+}
+
+// Texts are converted for every object of every page, so the common cases skip iconv:
+// the single-byte code pages go through a table made once from iconv itself (one byte
+// at a time, which is how a stateless single-byte conversion works anyway), and UTF-8
+// is decoded and encoded directly while it is well-formed. Anything else - a character
+// the table cannot give back, a malformed sequence - goes through iconv as before, so
+// the results never differ.
+bool IsSingleByte(int codePage) {
+  switch (codePage) {
+    case 437: case 850: case 852: case 866: case 874:
+    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257: case 1258:
+    case 10000: case 10029: case 20127: case 28591: case 28592:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct SingleByteTable {
+  char16_t wide[256] = {};
+  std::vector<int16_t> back = std::vector<int16_t>(65536, -1);  // unit -> byte, -1: ask iconv
+};
+
+const SingleByteTable* TableOf(int codePage) {
+  if (!IsSingleByte(codePage)) return nullptr;
+  static std::mutex lock;
+  static std::unordered_map<int, std::unique_ptr<SingleByteTable>> tables;
+  std::lock_guard<std::mutex> guard(lock);
+  auto& slot = tables[codePage];
+  if (!slot) {
+    auto table = std::make_unique<SingleByteTable>();
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      const std::u16string unit = IconvToWide(std::string_view(&c, 1), codePage);
+      if (unit.size() != 1) return nullptr;  // not single-byte after all: iconv every time
+      table->wide[byte] = unit[0];
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+      const char16_t unit = table->wide[byte];
+      if (unit == u'\uFFFD') continue;
+      // A character two bytes give: which one iconv writes back is its choice.
+      int16_t& entry = table->back[unit];
+      entry = entry == -1 ? static_cast<int16_t>(byte) : int16_t{-2};
+    }
+    slot = std::move(table);
+  }
+  return slot.get();
+}
+
+// Well-formed UTF-8 only (no overlong forms, surrogates or values past U+10FFFF).
+bool DecodeUtf8(std::string_view text, std::u16string& out) {
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      out += static_cast<char16_t>(c);
+      ++p;
+      continue;
+    }
+    int length;
+    char32_t code, minimum;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2, code = c & 0x1F, minimum = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3, code = c & 0x0F, minimum = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4, code = c & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    for (int i = 1; i < length; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    if (code >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(code);
+    }
+    p += length;
+  }
+  return true;
+}
+
+// Well-formed UTF-16 only (surrogates in pairs).
+bool EncodeUtf8(std::u16string_view text, std::string& out) {
+  out.reserve(text.size() + text.size() / 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t code = text[i];
+    if (code >= 0xD800 && code <= 0xDFFF) {
+      if (code > 0xDBFF || i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+      code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::u16string ToWide(std::string_view text, int codePage) {
   if (text.empty()) return {};
-  // U+FFFD in UTF-16LE for a byte the code page leaves undefined.
-  static const std::string kReplacement("\xFD\xFF", 2);
-  return BytesToU16(Run(IconvName(codePage), "UTF-16LE", text.data(), text.size(), kReplacement, 1));
+  if (codePage == kUtf8) {
+    std::u16string out;
+    if (DecodeUtf8(text, out)) return out;
+  } else if (const SingleByteTable* table = TableOf(codePage)) {
+    std::u16string out(text.size(), u'\0');
+    for (size_t i = 0; i < text.size(); ++i) out[i] = table->wide[static_cast<unsigned char>(text[i])];
+    return out;
+  }
+  return IconvToWide(text, codePage);
 }
 
 std::string FromWide(std::u16string_view text, int codePage) {
   if (text.empty()) return {};
-  std::string bytes = U16ToBytes(text);
-  return Run("UTF-16LE", IconvName(codePage), bytes.data(), bytes.size(), "?", 2);
+  if (codePage == kUtf8) {
+    std::string out;
+    if (EncodeUtf8(text, out)) return out;
+  } else if (const SingleByteTable* table = TableOf(codePage)) {
+    std::string out(text.size(), '\0');
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const int16_t byte = table->back[text[i]];
+      if (byte < 0) break;
+      out[i] = static_cast<char>(byte);
+    }
+    if (i == text.size()) return out;
+  }
+  return IconvFromWide(text, codePage);
 }
 
 std::u16string Utf8ToWide(std::string_view utf8) { return ToWide(utf8, kUtf8); }

@@ -20,6 +20,10 @@ std::vector<int> EmbeddingLevels(std::u16string_view text, bool rightToLeft) {
   const int n = static_cast<int>(text.size());
   std::vector<int> levels(text.size(), rightToLeft ? 1 : 0);
   if (n == 0) return levels;
+  // Below U+0590 there is no right-to-left letter, Arabic number or direction control:
+  // such a text in a left-to-right paragraph is level 0 throughout (most lines of a
+  // document are), and FriBidi would only say so more slowly.
+  if (!rightToLeft && std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x0590; })) return levels;
   std::vector<FriBidiChar> chars(text.begin(), text.end());
   std::vector<FriBidiCharType> types(text.size());
   std::vector<FriBidiBracketType> brackets(text.size());

@@ -352,7 +352,15 @@ std::vector<TShapedGlyph> TFontInstance::Shape(std::u16string_view text, bool ri
   if (text.empty()) return out;
   const std::vector<int> levels = fontbidi::EmbeddingLevels(text, rightToLeft);
   const std::vector<fontbidi::TRun> runs = fontbidi::VisualRuns(levels);
-  hb_buffer_t* buffer = hb_buffer_create();
+  // One buffer per thread, reset to its fresh state: creating one per line cost more
+  // than shaping a short line.
+  struct TBuffer {
+    hb_buffer_t* b = hb_buffer_create();
+    ~TBuffer() { hb_buffer_destroy(b); }
+  };
+  thread_local TBuffer kept;
+  hb_buffer_t* buffer = kept.b;
+  hb_buffer_reset(buffer);
   for (const fontbidi::TRun& run : runs) {
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()),
@@ -371,7 +379,6 @@ std::vector<TShapedGlyph> TFontInstance::Shape(std::u16string_view text, bool ri
       out.push_back({static_cast<uint16_t>(info[i].codepoint), Scale(pos[i].x_advance),
                      static_cast<int>(info[i].cluster)});
   }
-  hb_buffer_destroy(buffer);
   return out;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <optional>
+#include <random>
 
 TEST(CodePage, PolishLettersRoundTripThroughWindows1250) {
   const std::u16string wide = u"Zażółć gęślą jaźń ĄĘŁŃÓŚŹŻ";
@@ -25,4 +29,71 @@ TEST(CodePage, CharsetToCodePage) {
                  Case{0, 1252}, Case{186, 1257}, Case{128, 932}})
     EXPECT_EQ(codepage::CharsetCodePage(c.charset), c.codePage) << c.charset;
   EXPECT_EQ(codepage::ToWide("\xC0", codepage::CharsetCodePage(204)), u"А");  // Cyrillic A
+}
+
+namespace {
+
+// iconv on the whole text, nullopt when it refuses any of it: the reference the direct
+// conversions must match.
+std::optional<std::string> IconvWhole(const std::string& text, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(text.size() * 4 + 8, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size(), outLeft = out.size();
+  char* outPtr = out.data();
+  const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string Utf16Bytes(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST(CodePage, DirectConversionsMatchIconvOnRandomTexts) {
+  std::mt19937 random(30);
+  for (int codePage : {1250, 1251, 1252, 852, 28592, 10029}) {
+    const std::string name = codePage == 28592 ? "ISO-8859-2" : codePage == 10029 ? "MAC-CENTRALEUROPE"
+                                                                                  : "CP" + std::to_string(codePage);
+    for (int round = 0; round < 200; ++round) {
+      std::string ansi;
+      for (int i = 0; i < 40; ++i) ansi += static_cast<char>(random() % 256);
+      const std::u16string wide = codepage::ToWide(ansi, codePage);
+      ASSERT_EQ(wide.size(), ansi.size()) << codePage;
+      if (const auto reference = IconvWhole(ansi, name.c_str(), "UTF-16LE")) {
+        EXPECT_EQ(Utf16Bytes(wide), *reference) << codePage;
+        EXPECT_EQ(codepage::FromWide(wide, codePage), ansi) << codePage;
+      }
+    }
+  }
+  // UTF-8 both ways, with characters of every length, and malformed input as iconv has it.
+  for (int round = 0; round < 500; ++round) {
+    std::u16string wide;
+    for (int i = 0; i < 30; ++i) {
+      const int kind = static_cast<int>(random() % 4);
+      if (kind == 0) wide += static_cast<char16_t>(random() % 0x80);
+      if (kind == 1) wide += static_cast<char16_t>(0x80 + random() % 0x780);
+      if (kind == 2) wide += static_cast<char16_t>(0xE000 + random() % 0x1FFE);
+      if (kind == 3) wide += std::u16string{static_cast<char16_t>(0xD800 + random() % 0x400),
+                                            static_cast<char16_t>(0xDC00 + random() % 0x400)};
+    }
+    const auto utf8 = IconvWhole(Utf16Bytes(wide), "UTF-16LE", "UTF-8");
+    ASSERT_TRUE(utf8.has_value());
+    EXPECT_EQ(codepage::WideToUtf8(wide), *utf8);
+    EXPECT_EQ(codepage::Utf8ToWide(*utf8), wide);
+  }
+  EXPECT_EQ(codepage::Utf8ToWide("a\xC0\x80z"), u"a\uFFFD\uFFFDz");            // overlong
+  EXPECT_EQ(codepage::Utf8ToWide("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");      // a surrogate
+  EXPECT_EQ(codepage::Utf8ToWide("\xF4\x90\x80\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD");  // past U+10FFFF
+  EXPECT_EQ(codepage::WideToUtf8(u"a\xD800"), codepage::WideToUtf8(u"a") + "?");  // a lone surrogate
 }

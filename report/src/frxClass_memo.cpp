@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "report/frxClassMemo.h"
 #include "report/frxClassReport.h"
+#include "report/frxXMLSerializer.h"
 
 // ---------------------------------------------------------------------------------------
 // Enumeration types
@@ -286,4 +287,39 @@ std::string TfrxCustomMemoView::WriteDifferences(const TfrxComponent* reference)
   std::string out = TfrxStretcheable::WriteDifferences(reference);
   if (const auto* r = dynamic_cast<const TfrxCustomMemoView*>(reference)) WriteMemoDifferences(*r, out);
   return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// The <Formats> child element of newer templates
+
+void TfrxCustomMemoView::DefineProperties(TfrxFiler& filer) {
+  TfrxXMLSerializer& serializer = filer.Serializer();
+  filer.DefineElement(
+      "Formats", "DisplayFormat",
+      [this, &serializer](const TfrxXMLItem& element, int) { ReadFormatsElement(element, serializer); },
+      [this, &serializer](TfrxXMLItem& element) { WriteFormatsElement(element, serializer); },
+      formatsForm_ == TFormatsForm::Attributes ? std::nullopt : std::optional<int>(0));
+}
+
+void TfrxCustomMemoView::ReadFormatsElement(const TfrxXMLItem& element, TfrxXMLSerializer& serializer) {
+  moreFormats_.clear();
+  formatsForm_ = element.Count() == 0 ? TFormatsForm::EmptyElement : TFormatsForm::Element;
+  if (element.Count() == 0) return;
+  displayFormat_ = TfrxFormat();
+  serializer.AttributesToProperties(element.Items(0)->Text, displayFormat_);
+  for (int i = 1; i < element.Count(); ++i) moreFormats_.emplace_back(element.Items(i)->Name, element.Items(i)->Text);
+}
+
+void TfrxCustomMemoView::WriteFormatsElement(TfrxXMLItem& element, TfrxXMLSerializer& serializer) {
+  std::string first = serializer.PropertiesToAttributes(displayFormat_);
+  // An empty element stays empty while the memo keeps the plain text format.
+  if (formatsForm_ == TFormatsForm::EmptyElement && first.empty() && moreFormats_.empty()) return;
+  TfrxXMLItem* item = element.Add();
+  item->Name = "item";
+  item->Text = first;
+  for (const auto& [name, text] : moreFormats_) {
+    TfrxXMLItem* more = element.Add();
+    more->Name = name;
+    more->Text = text;
+  }
 }

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "report/frxClassComponent.h"
 #include "report/frxClassProps.h"
@@ -170,16 +170,25 @@ bool TfrxClassInfo::InheritsFrom(std::string_view className) const {
 // Registry
 
 namespace {
-struct Caseless {
+// FNV-1a over the ASCII-lowered bytes.
+size_t CaselessHash(std::string_view name) {
+  size_t hash = 14695981039346656037u;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211u;
+  return hash;
+}
+
+// Hashed: every object of every page built for export is created through a lookup here.
+struct CaselessHashing {
   using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
-  }
+  size_t operator()(std::string_view name) const { return CaselessHash(name); }
+};
+struct CaselessEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return frxSameText(a, b); }
 };
 struct Registry {
   std::mutex lock;
-  std::map<std::string, const TfrxClassInfo*, Caseless> classes;
+  std::unordered_map<std::string, const TfrxClassInfo*, CaselessHashing, CaselessEqual> classes;
 };
 Registry& TheRegistry() {
   static Registry registry;

@@ -139,6 +139,9 @@ void TfrxReport::Clear() {
   OnStopReport.clear();
   designLeft_.reset();
   designTop_.reset();
+  dataSetsElementAt_.reset();
+  variablesElementAt_.reset();
+  KeptAttributes().clear();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -180,6 +180,23 @@ void TfrxReport::WriteCollection(TfrxPropWriter& writer, TfrxXMLSerializer& seri
   writer.WriteListEnd();
 }
 
+void TfrxReport::ReadCollectionElement(const TfrxXMLItem& element, TfrxXMLSerializer& serializer,
+                                       const std::function<TPersistent&()>& newItem) {
+  for (int i = 0; i < element.Count(); ++i) {
+    const TfrxXMLItem& child = *element.Items(i);
+    if (frxSameText(child.Name, "item")) serializer.LoadPersistentFromText(this, newItem(), child.Text);
+  }
+}
+
+void TfrxReport::WriteCollectionElement(TfrxXMLItem& element, TfrxXMLSerializer& serializer, int count,
+                                        const std::function<TPersistent&(int)>& item) const {
+  for (int i = 0; i < count; ++i) {
+    TfrxXMLItem* child = element.Add();
+    child->Name = "item";
+    child->Text = serializer.PropertiesToAttributes(item(i));
+  }
+}
+
 void TfrxReport::DefineProperties(TfrxFiler& filer) {
   TfrxXMLSerializer& serializer = filer.Serializer();
   filer.DefineProperty(
@@ -192,6 +209,7 @@ void TfrxReport::DefineProperties(TfrxFiler& filer) {
       "Datasets",
       [this, &serializer](TfrxPropReader& r) {
         dataSets_.Clear();
+        dataSetsElementAt_.reset();
         ReadCollection(r, serializer, [this]() -> TPersistent& { return dataSets_.Add(); });
       },
       [this, &serializer](TfrxPropWriter& w) {
@@ -202,6 +220,7 @@ void TfrxReport::DefineProperties(TfrxFiler& filer) {
       "Variables",
       [this, &serializer](TfrxPropReader& r) {
         variables_.Clear();
+        variablesElementAt_.reset();
         ReadCollection(r, serializer, [this]() -> TPersistent& { return variables_.Add(); });
       },
       [this, &serializer](TfrxPropWriter& w) {
@@ -219,6 +238,33 @@ void TfrxReport::DefineProperties(TfrxFiler& filer) {
         WriteCollection(w, serializer, styles_.Count(), [this](int i) -> TPersistent& { return styles_.Items(i); });
       },
       styles_.Count() > 0);
+
+  // Newer templates keep the datasets and variables as child elements; they are written
+  // back in the form they were read in.
+  auto dataSetItem = [this](int i) -> TPersistent& { return dataSets_.Items(i); };
+  auto variableItem = [this](int i) -> TPersistent& { return variables_.Items(i); };
+  filer.DefineElement(
+      "Datasets", "Datasets",
+      [this, &serializer](const TfrxXMLItem& e, int before) {
+        dataSets_.Clear();
+        dataSetsElementAt_ = before;
+        ReadCollectionElement(e, serializer, [this]() -> TPersistent& { return dataSets_.Add(); });
+      },
+      [this, &serializer, dataSetItem](TfrxXMLItem& e) {
+        WriteCollectionElement(e, serializer, dataSets_.Count(), dataSetItem);
+      },
+      dataSetsElementAt_);
+  filer.DefineElement(
+      "Variables", "Variables",
+      [this, &serializer](const TfrxXMLItem& e, int before) {
+        variables_.Clear();
+        variablesElementAt_ = before;
+        ReadCollectionElement(e, serializer, [this]() -> TPersistent& { return variables_.Add(); });
+      },
+      [this, &serializer, variableItem](TfrxXMLItem& e) {
+        WriteCollectionElement(e, serializer, variables_.Count(), variableItem);
+      },
+      variablesElementAt_);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "frxClass_standard.h"
 
 #include "report/frxClassBand.h"
+#include "report/frxClassDMP.h"
+#include "report/frxClassGradient.h"
 #include "report/frxClassMemo.h"
 #include "report/frxClassPage.h"
 #include "report/frxClassPicture.h"
@@ -28,6 +30,9 @@ void frxRegisterStandardClasses() {
              &TfrxCustomLineView::StaticClassInfo(), &TfrxLineView::StaticClassInfo(),
              &TfrxShapeView::StaticClassInfo(),     &TfrxSubreport::StaticClassInfo(),
              &TfrxStyleItem::StaticClassInfo(),     &TfrxPictureView::StaticClassInfo(),
+             &TfrxGradientView::StaticClassInfo(),  &TfrxDMPPage::StaticClassInfo(),
+             &TfrxDMPMemoView::StaticClassInfo(),   &TfrxDMPLineView::StaticClassInfo(),
+             &TfrxDMPCommand::StaticClassInfo(),
          })
       frxRegisterClass(*cls);
     return true;

@@ -235,6 +235,12 @@ bool OverlapVertically(const TfrxView& a, const TfrxView& b) {
 
 void TfrxComponent::ApplyAlignment() {
   std::vector<AlignEntry> sorted;
+  bool anyAligned = false;
+  for (TfrxComponent* child : Objects())
+    if (child->InheritsFrom(TfrxView::StaticClassInfo()))
+      anyAligned = anyAligned || static_cast<TfrxView*>(child)->Align() != baNone;
+  // Every page of a document is aligned again when it is built; most views are not aligned.
+  if (!anyAligned) return;
   for (TfrxComponent* child : Objects())
     if (child->InheritsFrom(TfrxView::StaticClassInfo()))
       sorted.push_back({AlignKey(child->Left()), static_cast<TfrxView*>(child)});

@@ -1,6 +1,8 @@
 #include "report/frxXMLSerializer.h"
 
+#include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
@@ -49,6 +51,57 @@ std::string MisplacedMessage(const TfrxXMLItem& item, const TfrxClassInfo& cls, 
   return element + "> is skipped: " + cls.Placement() + ", not in " + in;
 }
 
+// An element's attribute text as the serializer writes it (` name="value"` runs, values
+// escaped) with the kept attributes put back after the attributes they followed; those
+// whose predecessor is no longer written go last. Linear in the number of attributes, so
+// that a template with very many of them cannot stall a load and save.
+std::string WithKeptAttributes(std::string_view text, const std::vector<TfrxKeptAttribute>& kept) {
+  auto key = [](std::string_view name) {
+    std::string k(name);
+    for (char& c : k) c = LowerAscii(c);
+    return k;
+  };
+  // The kept attributes by the attribute they followed, in their order.
+  std::unordered_map<std::string, std::vector<size_t>> byAnchor;
+  for (size_t i = 0; i < kept.size(); ++i) byAnchor[key(kept[i].After)].push_back(i);
+  std::vector<bool> written(kept.size(), false);
+  std::string out;
+  auto follow = [&](std::string_view name) {
+    std::vector<size_t> pending;
+    auto push = [&](std::string_view anchor) {
+      auto it = byAnchor.find(key(anchor));
+      if (it == byAnchor.end()) return;
+      pending.insert(pending.end(), it->second.rbegin(), it->second.rend());
+      byAnchor.erase(it);  // each list is taken once
+    };
+    push(name);
+    while (!pending.empty()) {
+      const size_t i = pending.back();
+      pending.pop_back();
+      if (written[i]) continue;
+      written[i] = true;
+      out.append(" ").append(kept[i].Name).append("=\"").append(kept[i].Value).append("\"");
+      push(kept[i].Name);
+    }
+  };
+  follow("");
+  size_t pos = 0;
+  while (pos < text.size()) {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    const size_t eq = text.find('=', pos);
+    const size_t open = eq == std::string_view::npos ? eq : text.find('"', eq);
+    const size_t close = open == std::string_view::npos ? open : text.find('"', open + 1);
+    if (close == std::string_view::npos) break;
+    out.append(" ").append(text.substr(pos, close + 1 - pos));
+    follow(text.substr(pos, eq - pos));
+    pos = close + 1;
+  }
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (!written[i]) out.append(" ").append(kept[i].Name).append("=\"").append(kept[i].Value).append("\"");
+  if (!text.empty() && text.front() != ' ' && !out.empty()) out.erase(0, 1);
+  return out;
+}
+
 std::string EnumText(const TfrxPropInfo& prop, int64_t ordinal) {
   std::string_view name = prop.Enum ? prop.Enum->NameOf(ordinal) : std::string_view();
   return name.empty() ? std::to_string(ordinal) : std::string(name);
@@ -87,7 +140,7 @@ std::string TfrxXMLSerializer::PropData(TPersistent& object, TPersistent* ancest
   if (filer.Definitions().empty()) return {};
   TfrxPropWriter writer;
   for (const TfrxFiler::TDefinition& d : filer.Definitions()) {
-    if (!d.HasData) continue;
+    if (!d.HasData || WrittenAsElement(object, d.Name)) continue;
     writer.WritePropName(d.Name);
     if (d.Binary) {
       TMemoryStream data;
@@ -111,7 +164,7 @@ void TfrxXMLSerializer::WriteProperties(TPersistent& object, const std::string& 
     out += '"';
   };
   for (const TfrxPropInfo* prop : object.ClassInfo().Properties()) {
-    if (IsTComponentName(prop) || !prop->IsStored(object)) continue;
+    if (IsTComponentName(prop) || !prop->IsStored(object) || WrittenAsElement(object, prop->Name)) continue;
     const TfrxPropInfo& p = *prop;
     switch (p.Kind) {
       case TfrxPropKind::Integer:
@@ -225,14 +278,60 @@ std::string TfrxXMLSerializer::PropertiesToAttributes(TPersistent& object, const
   return out + rawData;
 }
 
+bool TfrxXMLSerializer::WrittenAsElement(const TPersistent& object, std::string_view name) const {
+  if (&object != elementObject_) return false;
+  for (const std::string& replaced : replacedByElements_)
+    if (frxSameText(replaced, name)) return true;
+  return false;
+}
+
 void TfrxXMLSerializer::WriteElement(TfrxComponent* object, TfrxXMLItem& item, bool isRoot, bool saveChildren,
                                      bool saveAsClassName) {
   item.Name = object->IsAncestor() && !saveAsClassName ? "inherited" : object->ClassName();
-  std::string attributes = PropertiesToAttributes(*object);
+  TfrxFiler filer(*this, nullptr);
+  object->DefineProperties(filer);
+  std::vector<const TfrxFiler::TElementDefinition*> elements;
+  for (const TfrxFiler::TElementDefinition& e : filer.Elements())
+    if (e.WriteBefore) elements.push_back(&e);
+
+  std::string attributes;
+  if (elements.empty()) {
+    attributes = PropertiesToAttributes(*object);
+  } else {
+    const TPersistent* outerObject = elementObject_;
+    std::vector<std::string> outerReplaced;
+    outerReplaced.swap(replacedByElements_);
+    elementObject_ = object;
+    for (const auto* e : elements) replacedByElements_.push_back(e->Replaces);
+    try {
+      attributes = PropertiesToAttributes(*object);
+    } catch (...) {
+      elementObject_ = outerObject;
+      replacedByElements_.swap(outerReplaced);
+      throw;
+    }
+    elementObject_ = outerObject;
+    replacedByElements_.swap(outerReplaced);
+  }
   item.Text = isRoot ? attributes : "Name=\"" + object->Name() + "\"" + attributes;
-  if (!saveChildren) return;
-  for (TfrxComponent* child : object->Objects())
-    WriteElement(child, *item.Add(), false, saveChildren, saveAsClassName);
+  if (!object->KeptAttributes().empty()) item.Text = WithKeptAttributes(item.Text, object->KeptAttributes());
+
+  auto writeElementsBefore = [&](size_t index, bool last) {
+    for (const auto* e : elements) {
+      const int before = std::max(0, *e->WriteBefore);
+      if (last ? before < static_cast<int>(index) : before != static_cast<int>(index)) continue;
+      TfrxXMLItem* element = item.Add();
+      element->Name = e->Name;
+      if (e->Write) e->Write(*element);
+    }
+  };
+  static const std::vector<TfrxComponent*> kNone;
+  const std::vector<TfrxComponent*>& children = saveChildren ? object->Objects() : kNone;
+  for (size_t i = 0; i < children.size(); ++i) {
+    writeElementsBefore(i, false);
+    WriteElement(children[i], *item.Add(), false, saveChildren, saveAsClassName);
+  }
+  writeElementsBefore(children.size(), true);
 }
 
 void TfrxXMLSerializer::SaveRoot(TfrxComponent* object, bool saveChildren, bool saveAsClassName, TfrxXMLItem* item) {
@@ -300,23 +399,25 @@ void TfrxXMLSerializer::SetValue(TPersistent& object, const TfrxPropInfo& p, con
   }
 }
 
-void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name, std::string_view rawValue) {
-  auto* component = dynamic_cast<TfrxComponent*>(&root);
+bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name, std::string_view rawValue) {
   // The compact single-letter attributes of output copies.
   if (name.size() == 1 && std::string_view("hltwux").find(name[0]) != std::string_view::npos) {
-    if (!component) return;  // no target: applied nowhere
+    // Cast only where a component is needed: a cast down the class tree costs more than
+    // most attributes, and pages built for export apply some twenty per object.
+    auto* component = dynamic_cast<TfrxComponent*>(&root);
+    if (!component) return true;  // no target: applied nowhere
     std::string value = UnescapeXMLText(rawValue);
     switch (name[0]) {
-      case 'l': component->SetLeft(frxStrToFloat(value)); return;
-      case 't': component->SetTop(frxStrToFloat(value)); return;
-      case 'w': component->SetWidth(frxStrToFloat(value)); return;
-      case 'h': component->SetHeight(frxStrToFloat(value)); return;
+      case 'l': component->SetLeft(frxStrToFloat(value)); return true;
+      case 't': component->SetTop(frxStrToFloat(value)); return true;
+      case 'w': component->SetWidth(frxStrToFloat(value)); return true;
+      case 'h': component->SetHeight(frxStrToFloat(value)); return true;
       case 'u':
         if (component->IsMemoView()) component->SetMemoText(codepage::Utf8ToWide(value));
-        return;
+        return true;
       case 'x':
         if (component->IsMemoView()) component->SetMemoText(codepage::ToWide(value));
-        return;
+        return true;
     }
   }
 
@@ -334,7 +435,7 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
         std::string value = UnescapeXMLText(rawValue);
         part->SetStr(*object, part->Kind == TfrxPropKind::Strings ? DecodeString(value) : value);
       }
-      return;
+      return true;
     }
     if (part->Kind != TfrxPropKind::Object) break;
     TPersistent* sub = part->GetObject(*object);
@@ -345,21 +446,28 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
 
   if (frxSameText(rest, "PropData")) {
     ReadPropData(*object, rawValue);
-    return;
+    return true;
   }
-  auto* target = dynamic_cast<TfrxComponent*>(object);
-  if (target && frxSameText(rest, "Text") && target->IsMemoView()) {
-    target->SetMemoText(codepage::Utf8ToWide(UnescapeXMLText(rawValue)));
-    return;
+  const bool isText = frxSameText(rest, "Text"), isName = !isText && frxSameText(rest, "Name");
+  // Only these two names need the target as a component (sub-objects such as Font rarely are).
+  if (isText || isName) {
+    auto* target = dynamic_cast<TfrxComponent*>(object);
+    if (target && isText && target->IsMemoView()) {
+      target->SetMemoText(codepage::Utf8ToWide(UnescapeXMLText(rawValue)));
+      return true;
+    }
+    if (target && isName && target->IsReportObject()) return true;
   }
-  if (target && target->IsReportObject() && frxSameText(rest, "Name")) return;
 
   const TfrxPropInfo* prop = object->ClassInfo().FindProperty(rest);
-  if (!prop || prop->IsReadOnly() || prop->Kind == TfrxPropKind::Object) return;
+  if (!prop) return false;
+  if (prop->IsReadOnly() || prop->Kind == TfrxPropKind::Object) return true;
   SetValue(*object, *prop, UnescapeXMLText(rawValue));
+  return true;
 }
 
 void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersistent& object) {
+  std::string_view previous;
   size_t pos = 0;
   const size_t end = text.size();
   while (pos < end) {
@@ -375,12 +483,14 @@ void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersisten
     std::string_view value = text.substr(open + 1, (close == std::string_view::npos ? end : close) - open - 1);
     pos = close == std::string_view::npos ? end : close + 1;
     try {
-      ApplyAttribute(object, name, value);
+      if (!ApplyAttribute(object, name, value) && keepFor_ == &object)
+        keepFor_->KeptAttributes().push_back({std::string(previous), std::string(name), std::string(value)});
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& e) {
       AddError(e.what());
     }
+    previous = name;
   }
 }
 
@@ -458,8 +568,37 @@ void TfrxXMLSerializer::ReadElement(TfrxXMLItem& item, TfrxComponent* root, Tfrx
   }
   target->SetLoading(true);
   loaded_.push_back(target);
-  AttributesToProperties(item.Text, *target);
-  for (int i = 0; i < item.Count(); ++i) ReadElement(*item.Items(i), root, target, depth + 1);
+  // Attributes of newer versions are kept to be written back where they stood.
+  target->KeptAttributes().clear();
+  keepFor_ = target;
+  try {
+    AttributesToProperties(item.Text, *target);
+  } catch (...) {
+    keepFor_ = nullptr;
+    throw;
+  }
+  keepFor_ = nullptr;
+  if (item.Count() == 0) return;
+  // Child elements the object reads itself come before the class lookup: "Datasets" is
+  // a collection of the report, not an unknown class.
+  TfrxFiler filer(*this, nullptr);
+  target->DefineProperties(filer);
+  for (int i = 0; i < item.Count(); ++i) {
+    TfrxXMLItem& child = *item.Items(i);
+    const TfrxFiler::TElementDefinition* element = filer.FindElement(child.Name);
+    if (!element) {
+      ReadElement(child, root, target, depth + 1);
+      continue;
+    }
+    if (!element->Read) continue;
+    try {
+      element->Read(child, static_cast<int>(target->Objects().size()));
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      AddError(e.what());
+    }
+  }
 }
 
 void TfrxXMLSerializer::LoadRoot(TfrxComponent* object, TfrxXMLItem* item) {
@@ -566,6 +705,18 @@ TfrxComponent* TfrxXMLSerializer::LoadObjectFromText(std::string_view text, Tfrx
 
 void TfrxXMLSerializer::LoadPersistentFromText(TfrxComponent* owner, TPersistent& persistent, std::string_view text) {
   if (!RootOwner) RootOwner = owner;
+  const size_t before = fixups_.size();
   AttributesToProperties(text, persistent);
-  ResolveReferences();
+  // Only this item's references: those of objects read earlier may name objects that
+  // follow in the document, and an item a later record replaces must not be left
+  // behind in the pending list.
+  std::vector<TfrxFixupItem> others(fixups_.begin(), fixups_.begin() + static_cast<std::ptrdiff_t>(before));
+  fixups_.erase(fixups_.begin(), fixups_.begin() + static_cast<std::ptrdiff_t>(before));
+  try {
+    ResolveReferences();
+  } catch (...) {
+    fixups_ = std::move(others);
+    throw;
+  }
+  fixups_ = std::move(others);
 }

@@ -216,6 +216,17 @@ void TfrxFiler::DefineBinaryProperty(std::string name, TReadBinary read, TWriteB
   definitions_.push_back(std::move(d));
 }
 
+void TfrxFiler::DefineElement(std::string name, std::string replaces, TReadElement read, TWriteElement write,
+                              std::optional<int> writeBefore) {
+  elements_.push_back({std::move(name), std::move(replaces), std::move(read), std::move(write), writeBefore});
+}
+
+const TfrxFiler::TElementDefinition* TfrxFiler::FindElement(std::string_view name) const {
+  for (const TElementDefinition& e : elements_)
+    if (frxSameText(e.Name, name)) return &e;
+  return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------
 // CRC-32
 

@@ -6,6 +6,7 @@ tavrel_test(report_object_tests
     ${CMAKE_CURRENT_LIST_DIR}/frxClassReportTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frxClassMemoExpandTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frxClassReportLoadTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frxClassReportFormsTest.cpp
   LIBS tavrel_report)
 
 tavrel_fuzzer(report_load_fuzzer

@@ -248,8 +248,9 @@ void TfrxPersistentRef::SetProperty(const std::string& name, const Variant& valu
 Variant frxScriptValue(TPersistent* object, TComponent* anchor) {
   if (!object) return Variant(int32_t{0});
   if (auto* component = dynamic_cast<TComponent*>(object)) anchor = component;
-  const TfsHostClass& cls = InternClass(object->ClassInfo());
   return fsObjectToVariant(&frx_rtti::Keep(object, "persistent", anchor, [&]() -> std::unique_ptr<TfsHostObject> {
+    // Only a new stand-in needs its class: every memo hands itself to the script as it prints.
+    const TfsHostClass& cls = InternClass(object->ClassInfo());
     if (auto* picture = dynamic_cast<TfrxPicture*>(object)) return std::make_unique<TPictureRef>(cls, *picture, anchor);
     return std::make_unique<TfrxPersistentRef>(cls, *object, anchor);
   }));

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "FakeExportFilter.h"
+#include "FolderListing.h"
 #include "TempFolder.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
@@ -308,16 +311,6 @@ TEST_F(JobSequenceTest, PolishLettersOfAWindows1250FileReadBackUnchanged) {
   EXPECT_EQ(codepage::ToWide(tables.db_Serial.FieldByName("S2").AsString()), u"Kiełbasa śląska");
 }
 
-// The names in a folder, hidden ones included, in order.
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(fsys::NativePath(folder), error))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST_F(JobSequenceTest, PageFilesTakeTheirFinalNamesTogether) {
   settings.Action = jaJpeg;
   jpg.pages = 3;
@@ -440,6 +433,51 @@ TEST_F(JobSequenceTest, ATemplateCutAnywhereEndsItsJobCleanly) {
   }
   const TJobResult whole = Run(Data("1=Hurtownia Morwa\r\n95=FV\r\n"), in.Write("przepisywany.fr3", full));
   EXPECT_EQ(report.ReportOptions().Name, "Faktura VAT") << "the whole template loads after the cut ones";
+  EXPECT_EQ(whole.Files.size(), 1u);
+}
+
+// The parent application rewrites the template while jobs load it, so a load meets the
+// file whole, emptied or growing. Each job ends as the template errors let it - with
+// its one file, never an exception, nothing staged left behind - and once the writer
+// is done the whole template loads again.
+TEST_F(JobSequenceTest, ATemplateRewrittenWhileJobsLoadItEndsEachJobCleanly) {
+  settings.Action = jaPdf;
+  const std::string full = Fixture("faktura.fr3");
+  const std::string templ = in.Write("przepisywany.fr3", full);
+  std::atomic<bool> stop{false};
+  std::atomic<int> rewrites{0};
+  std::thread writer([&] {
+    while (!stop) {
+      std::ofstream file(fsys::NativePath(templ), std::ios::binary | std::ios::trunc);
+      for (size_t at = 0; at < full.size() && !stop; at += 512) {
+        file.write(full.data() + at, static_cast<std::streamsize>(std::min<size_t>(512, full.size() - at)));
+        file.flush();
+        std::this_thread::yield();
+      }
+      ++rewrites;
+    }
+  });
+  std::vector<std::string> expected;
+  for (int job = 0; job < 40; ++job) {
+    const std::string name = "FV_" + std::to_string(job) + ".pdf";
+    expected.push_back(name);
+    try {
+      const TJobResult result = Run(Data("1=Hurtownia Morwa\r\n95=FV " + std::to_string(job) + "\r\n"), templ);
+      EXPECT_FALSE(result.ExportFailed) << "job " << job;
+      EXPECT_EQ(result.Files, std::vector<std::string>{out.Folder() + "pdf/" + name}) << "job " << job;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "job " << job << " raised: " << e.what();
+    }
+  }
+  stop = true;
+  writer.join();
+  EXPECT_GT(rewrites.load(), 1) << "the template was rewritten while jobs ran";
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(out.Folder() + "pdf"), expected);
+
+  in.Write("przepisywany.fr3", full);
+  const TJobResult whole = Run(Data("1=Hurtownia Morwa\r\n95=FV\r\n"), templ);
+  EXPECT_EQ(report.ReportOptions().Name, "Faktura VAT");
   EXPECT_EQ(whole.Files.size(), 1u);
 }
 

@@ -24,16 +24,19 @@ class TfrxPDFEncryption;
 
 // A value equal to its integer part as the integer; otherwise exactly two decimals.
 std::string PdfNumber(double value);
+void AppendPdfNumber(std::string& out, double value);
 // R/255 G/255 B/255 as three PdfNumbers ("0 0 0" for black); a system colour is first
 // taken as its usual RGB value.
 std::string PdfColor(TColor color);
+void AppendPdfColor(std::string& out, TColor color);
 // Four uppercase hexadecimal digits.
 std::string PdfHex4(uint16_t value);
+void AppendPdfHex4(std::string& out, uint16_t value);
 // "<FEFF....>": the text as UTF-16 big-endian code units in hexadecimal.
 std::string PdfUnicodeHexString(std::u16string_view text);
 // A literal string's body: LF, CR, "(", ")" and backslash escaped.
 std::string PdfEscapeLiteral(std::string_view bytes);
-// zlib format at the given level (1 is the export's: fastest).
+// zlib format at the given level, 1 to 12 (1 is the export's: fastest).
 std::string PdfDeflate(std::string_view data, int level = 1);
 
 class TfrxPDFWriter {

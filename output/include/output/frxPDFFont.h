@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -60,6 +61,8 @@ class TfrxPDFFont {
   // no outlines).
   const TOutlineTextMetric& Metrics() const { return metrics_; }
 
+  // The glyphs of one line. Lines already met in this document are not shaped again
+  // (invoices repeat most of their texts page after page).
   TfrxPDFGlyphLine TextToGlyphs(std::u16string_view text, bool rightToLeft);
 
   const std::vector<uint16_t>& UsedGlyphs() const { return usedGlyphs_; }
@@ -75,6 +78,7 @@ class TfrxPDFFont {
   void WriteFont(TfrxPDFWriter& writer, const TfrxPDFFontOptions& options) const;
 
  private:
+  TfrxPDFGlyphLine ShapeLine(std::u16string_view text, bool rightToLeft);
   void Record(uint16_t glyph, int advance, std::u16string chars);
   std::string ToUnicodeMap(const std::string& cmapName) const;
   std::vector<uint8_t> FontFileBytes(const TfrxPDFFontOptions& options) const;
@@ -88,6 +92,7 @@ class TfrxPDFFont {
   std::vector<int> glyphWidths_;
   std::vector<std::u16string> glyphChars_;
   std::vector<int32_t> glyphSlot_;  // glyph index -> its place in usedGlyphs_, -1 unused
+  std::unordered_map<std::u16string, TfrxPDFGlyphLine> shaped_[2];  // left-to-right, right-to-left
 };
 
 class TfrxPDFFonts {

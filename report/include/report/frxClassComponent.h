@@ -170,6 +170,16 @@ const TfrxEnumType& frxRestrictionsType();  // "TfrxRestrictions"
 const TfrxEnumType& frxFontStylesType();    // "TFontStyles"
 const TfrxEnumType& frxFontPitchType();     // "TFontPitch"
 
+// An attribute of a newer template that names no property of the object, kept as read
+// (its value still escaped) so that the template is written back as it was: after the
+// attribute it followed (`After`, empty for the first).
+struct TfrxKeptAttribute {
+  std::string After;
+  std::string Name;
+  std::string Value;
+  bool operator==(const TfrxKeptAttribute&) const = default;
+};
+
 class TfrxComponent : public TComponent {
  public:
   // Creates the object as the last child of `owner`, owned by the report above it.
@@ -286,6 +296,9 @@ class TfrxComponent : public TComponent {
   virtual std::string UserName() const { return Name(); }
   // Errors met while loading this object's tree (the report keeps them).
   virtual void AppendErrors(const std::vector<std::string>& errors) {}
+  // The attributes of its template element that name no property (newer versions').
+  const std::vector<TfrxKeptAttribute>& KeptAttributes() const { return keptAttributes_; }
+  std::vector<TfrxKeptAttribute>& KeptAttributes() { return keptAttributes_; }
   // The dataset of that name, looked up through the report.
   TfrxComponent* FindDataSet(const std::string& name) const;
 
@@ -320,6 +333,7 @@ class TfrxComponent : public TComponent {
   TfrxComponent* sourceObject_ = nullptr;
   TfrxComponent* sourceBand_ = nullptr;
   TfrxBounds savedBounds_;
+  std::vector<TfrxKeptAttribute> keptAttributes_;
 };
 
 // The part of an object that takes part in printing.

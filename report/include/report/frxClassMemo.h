@@ -35,6 +35,9 @@
 #include "text/frxGraphicUtils.h"
 #include "text/frxUnicodeUtils.h"
 
+class TfrxXMLItem;
+class TfrxXMLSerializer;
+
 class TfrxReport;
 class TfrxStyleItem;
 
@@ -245,6 +248,9 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   std::string ComponentText() const override;
   std::string WriteDifferences(const TfrxComponent* reference) const override;
   void Notification(TComponent* component, TOperation operation) override;
+  // A newer template's <Formats> child element: its first item is DisplayFormat, the
+  // items after it are kept as read; a memo read so writes it back so.
+  void DefineProperties(TfrxFiler& filer) override;
 
  protected:
   bool DifferencesWriteWidth() const override { return !autoWidth_; }
@@ -275,7 +281,14 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   void FitWidthToText(TfrxDrawText& engine);
   void DrawUnderlines(const TfrxDrawText& engine);
 
+  enum class TFormatsForm : uint8_t { Attributes, EmptyElement, Element };
+  void ReadFormatsElement(const TfrxXMLItem& element, TfrxXMLSerializer& serializer);
+  void WriteFormatsElement(TfrxXMLItem& element, TfrxXMLSerializer& serializer);
+
   TWideStrings lines_;
+  TFormatsForm formatsForm_ = TFormatsForm::Attributes;
+  // The <Formats> items after the first: element name and attribute text, as read.
+  std::vector<std::pair<std::string, std::string>> moreFormats_;
   bool autoWidth_ = false;
   bool allowExpressions_ = true;
   bool allowHTMLTags_ = false;

@@ -435,6 +435,11 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetReport {
                       const std::function<TPersistent&()>& newItem);
   void WriteCollection(TfrxPropWriter& writer, TfrxXMLSerializer& serializer, int count,
                        const std::function<TPersistent&(int)>& item) const;
+  // The same collections as child elements of newer templates: one "item" element each.
+  void ReadCollectionElement(const TfrxXMLItem& element, TfrxXMLSerializer& serializer,
+                             const std::function<TPersistent&()>& newItem);
+  void WriteCollectionElement(TfrxXMLItem& element, TfrxXMLSerializer& serializer, int count,
+                              const std::function<TPersistent&(int)>& item) const;
 
   // Published-property adaptors.
   TfrxComponent* DataSetRef() const;
@@ -489,4 +494,7 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetReport {
   int ancestorDepth_ = 0;
   // The design position of the report component as the template had it.
   std::optional<int32_t> designLeft_, designTop_;
+  // Where the template had its datasets and variables as child elements (before which
+  // page); none when they were raw data, which is how they are then written back.
+  std::optional<int> dataSetsElementAt_, variablesElementAt_;
 };

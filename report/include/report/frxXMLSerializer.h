@@ -21,6 +21,18 @@
 //   Writers choose the smallest integer type. The report object (which comes later)
 //   defines its "Left", "Top", "Datasets", "Variables" and "Style" records through this
 //   hook, reading collection items with LoadPersistentFromText on filer.Serializer().
+// - Child elements: newer templates keep some collections as child elements of the
+//   object's element (<Datasets><item .../></Datasets>, a memo's <Formats>). The same
+//   hook defines them (DefineElement): a child element of that name is handed to the
+//   class instead of being taken for a class name, and the class says whether to write
+//   it back as an element and before which of its child objects. While it is written
+//   so, the element stands in for the published property or raw-data record it
+//   replaces, which the element is then without; text forms (ObjectToText,
+//   PropertiesToAttributes) know no child elements and write everything as attributes.
+// - Attributes that name no property of an object (those of newer versions) change
+//   nothing and are no error; those of a component's own element are kept on it
+//   (TfrxComponent::KeptAttributes) and written back after the attribute they followed,
+//   so that a newer template round-trips to the same bytes.
 // - Errors: malformed XML raises TfrxInvalidXMLException ("Invalid file format") out of
 //   LoadRoot. Everything else is collected in ErrorTexts (sorted, case-insensitive, each
 //   message once) and loading goes on: unknown classes ("Nie znaleziono klasy" + name,
@@ -30,6 +42,7 @@
 //   with it and are resolved after the whole document is read.
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -125,6 +138,16 @@ class TfrxFiler {
   void DefineProperty(std::string name, TReadProc read, TWriteProc write, bool hasData);
   void DefineBinaryProperty(std::string name, TReadBinary read, TWriteBinary write, bool hasData);
 
+  // A child element read with `read` (given the number of child objects the object had
+  // when the element was met) and, when `writeBefore` is set, written by `write` into a
+  // new element of that name placed before that child object (after the last for a
+  // larger number). `replaces` names the published property or raw-data record the
+  // element stands for while it is written.
+  using TReadElement = std::function<void(const TfrxXMLItem& element, int objectsBefore)>;
+  using TWriteElement = std::function<void(TfrxXMLItem& element)>;
+  void DefineElement(std::string name, std::string replaces, TReadElement read, TWriteElement write,
+                     std::optional<int> writeBefore);
+
   // The serializer of the running load or save (collection items reuse it).
   TfrxXMLSerializer& Serializer() const { return serializer_; }
   // The object being compared with when an ancestor is given.
@@ -141,10 +164,21 @@ class TfrxFiler {
   };
   const std::vector<TDefinition>& Definitions() const { return definitions_; }
 
+  struct TElementDefinition {
+    std::string Name;
+    std::string Replaces;
+    TReadElement Read;
+    TWriteElement Write;
+    std::optional<int> WriteBefore;
+  };
+  const std::vector<TElementDefinition>& Elements() const { return elements_; }
+  const TElementDefinition* FindElement(std::string_view name) const;
+
  private:
   TfrxXMLSerializer& serializer_;
   const TPersistent* ancestor_;
   std::vector<TDefinition> definitions_;
+  std::vector<TElementDefinition> elements_;
 };
 
 // A reference read from a template, resolved after the whole document.
@@ -186,6 +220,8 @@ class TfrxXMLSerializer {
   // EfrxClassNotFound for an unregistered class.
   TfrxComponent* LoadObjectFromText(std::string_view text, TfrxComponent* owner, bool skipReferences);
   void WriteBareElement(TfrxComponent* object);
+  // Reads one collection item and resolves the references it names; other pending
+  // references wait for the end of the document.
   void LoadPersistentFromText(TfrxComponent* owner, TPersistent& persistent, std::string_view text);
 
   void ResolveReferences();
@@ -204,9 +240,13 @@ class TfrxXMLSerializer {
   void ReadElement(TfrxXMLItem& item, TfrxComponent* root, TfrxComponent* parent, int depth);
   void WriteProperties(TPersistent& object, const std::string& prefix, TPersistent* ancestor, std::string& out,
                        std::string& rawData);
+  // Whether `name` (a property or raw-data record of `object`) is written as a child
+  // element of the element being written instead.
+  bool WrittenAsElement(const TPersistent& object, std::string_view name) const;
   std::string PropData(TPersistent& object, TPersistent* ancestor);
   void ReadPropData(TPersistent& object, std::string_view hex);
-  void ApplyAttribute(TPersistent& object, std::string_view name, std::string_view rawValue);
+  // False when the name is no property of the object (an attribute of a newer version).
+  bool ApplyAttribute(TPersistent& object, std::string_view name, std::string_view rawValue);
   void SetValue(TPersistent& object, const TfrxPropInfo& prop, const std::string& value);
   std::string DecodeString(const std::string& value) const;
   std::string ReferenceText(const TfrxComponent* target) const;
@@ -217,6 +257,11 @@ class TfrxXMLSerializer {
   std::set<std::string, CaselessLess> errors_;
   std::vector<TfrxFixupItem> fixups_;
   std::vector<TfrxComponent*> loaded_;
+  // The object whose element is being written and the names its child elements replace.
+  const TPersistent* elementObject_ = nullptr;
+  std::vector<std::string> replacedByElements_;
+  // The object whose element's attributes are being read: unknown ones are kept on it.
+  TfrxComponent* keepFor_ = nullptr;
 };
 
 // An unregistered class name in LoadObjectFromText.

@@ -136,4 +136,32 @@ TEST_F(TemplateFiles, ReportTemplatesLoadThroughTheReportObject) {
             "Nie znaleziono klasy TfrxFooBar\n");
 }
 
+// A template with classes this system does not have: check names each unknown class
+// once (whatever its count), tree shows the rest, and the newer forms of our fixtures
+// check clean and normalise to their own bytes.
+TEST_F(TemplateFiles, CheckNamesEachUnknownClassOnce) {
+  const std::string fixtures = std::string(TAVREL_SOURCE_DIR) + "/report/tests/fixtures/";
+  std::string out, err;
+  EXPECT_EQ(Run({"check", fixtures + "sprzedaz_nieznane_klasy.fr3"}, out, err), 1);
+  EXPECT_EQ(err,
+            "Nie znaleziono klasy TfrxADOQuery\n"
+            "Nie znaleziono klasy TfrxBarcode2DView\n"
+            "Nie znaleziono klasy TfrxBarCodeView\n"
+            "Nie znaleziono klasy TfrxButtonControl\n"
+            "Nie znaleziono klasy TfrxCrossView\n"
+            "Nie znaleziono klasy TfrxDateEditControl\n"
+            "Nie znaleziono klasy TfrxLabelControl\n"
+            "Nie znaleziono klasy TfrxTableObject\n");
+  EXPECT_EQ(Run({"tree", fixtures + "sprzedaz_nieznane_klasy.fr3"}, out, err), 1);
+  for (const char* line : {"  TfrxDialogPage Okno", "    TfrxMemoView Numer", "    TfrxReportSummary Podsumowanie",
+                           "      TfrxMemoView Koniec"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+  for (const char* name : {"faktura_nowsza.fr3", "wz_iglowa.fr3", "tytul_gradient.fr3"}) {
+    EXPECT_EQ(Run({"check", fixtures + name}, out, err), 0) << name << ": " << err;
+    EXPECT_EQ(Run({"normalise", fixtures + name, "-"}, out, err), 0) << name << ": " << err;
+    EXPECT_EQ(out, Read(fixtures + name)) << name;
+  }
+}
+
 }  // namespace
