@@ -45,9 +45,32 @@ function(tavrel_unbuilt_target name)
   add_executable(${name} EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/unbuilt_main.cpp)
 endfunction()
 
-# tavrel_test(NAME SOURCES ... LIBS ...): one GoogleTest program, its cases registered with CTest.
+# The CUPS server of the printing tests (output/tests/cups/cups-server.sh), started by the
+# CTest fixture "tavrel_cups" (output/tests/print.cmake). Its folder is under the build
+# tree, unless a socket path there would be too long or, for a server run by root, the
+# user "lp" (who runs the CUPS filters) cannot reach it: then a folder of its own in /tmp.
+set(TAVREL_CUPS_DIR ${CMAKE_BINARY_DIR}/cups-test)
+execute_process(COMMAND id -u OUTPUT_VARIABLE tavrel_uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(tavrel_cups_reachable TRUE)
+if(tavrel_uid STREQUAL "0")
+  execute_process(COMMAND runuser -u lp -- test -x ${CMAKE_BINARY_DIR} RESULT_VARIABLE tavrel_lp_result)
+  if(NOT tavrel_lp_result EQUAL 0)
+    set(tavrel_cups_reachable FALSE)
+  endif()
+endif()
+string(LENGTH "${TAVREL_CUPS_DIR}/cups.sock" tavrel_socket_length)
+if(tavrel_socket_length GREATER 100 OR NOT tavrel_cups_reachable)
+  string(MD5 tavrel_build_hash "${CMAKE_BINARY_DIR}")
+  string(SUBSTRING ${tavrel_build_hash} 0 12 tavrel_build_hash)
+  set(TAVREL_CUPS_DIR /tmp/tavrel-cups-${tavrel_build_hash})
+endif()
+set(TAVREL_CUPS_ENV "CUPS_SERVER=${TAVREL_CUPS_DIR}/cups.sock" "TAVREL_CUPS_DIR=${TAVREL_CUPS_DIR}")
+
+# tavrel_test(NAME [CUPS] SOURCES ... LIBS ...): one GoogleTest program, its cases
+# registered with CTest. With CUPS its cases print through the tests' CUPS server: they
+# need the fixture that starts it and run one at a time, since they share its printers.
 function(tavrel_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CUPS" "" "SOURCES;LIBS" ${ARGN})
   if(TAVREL_FUZZ)
     tavrel_unbuilt_target(${name})
     return()
@@ -59,9 +82,15 @@ function(tavrel_test name)
   # Discovered tests lose all but the first entry of an ENVIRONMENT list on the way
   # through gtest_discover_tests; a launcher that sets the environment keeps them all,
   # for the discovery run as well as for every test.
+  set(env ${TAVREL_TEST_ENV})
+  set(properties)
+  if(ARG_CUPS)
+    list(APPEND env ${TAVREL_CUPS_ENV})
+    set(properties PROPERTIES FIXTURES_REQUIRED tavrel_cups RESOURCE_LOCK tavrel_cups TIMEOUT 120)
+  endif()
   set_target_properties(${name} PROPERTIES
-    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${TAVREL_TEST_ENV}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${properties})
 endfunction()
 
 # tavrel_benchmark(NAME SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).

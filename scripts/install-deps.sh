@@ -21,6 +21,8 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libdeflate-dev nettle-dev uuid-dev
   # metafiles: enhanced ones through libemf2svg, Windows ones through libwmf, drawn by Qt SVG
   libemf2svg-dev libwmf-dev qt6-svg-dev
+  # printing and its tests: a CUPS server of the tests' own, its client tools and filters
+  cups cups-client cups-filters
   # desktop hand-offs and a display for people without one
   xdg-utils xvfb xauth
 )

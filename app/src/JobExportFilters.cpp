@@ -46,6 +46,7 @@ TJobExportFilters::TJobExportFilters() {
 void TJobExportFilters::AddTo(TJobOutputs& outputs) {
   outputs.PDF_E = &PdfJob;
   outputs.JPG_E = &JpegJob;
+  outputs.Print = [](TfrxReport& report) { return report.PrintPrepared(); };
 }
 
 void TJobExportFilters::ReadSettings(const TIniFile& ini) {

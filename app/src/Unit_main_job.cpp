@@ -21,8 +21,10 @@ void Tfrm_main::ExecuteFirstJob() {
   if (!entry) return;
   const std::string templatePath = JobTemplatePath(*entry);
   const std::string dataPath = JobDataPath(*entry);
+  TJobSettings settings = JobSettings();
+  settings.Copies = JobCopies(*entry);
   TJobSequence sequence(fr1, JobTables, JobOutputs);
   // The entry goes, and its data file with it, whatever the job did; an error reaches
   // the timer cycle after that.
-  RunThenRemove([&] { sequence.Run(templatePath, dataPath, JobSettings()); }, [&] { RemoveJob(entry); });
+  RunThenRemove([&] { sequence.Run(templatePath, dataPath, settings); }, [&] { RemoveJob(entry); });
 }

@@ -1,4 +1,6 @@
 // The timer cycle, the job tickets and the job queue of the main window.
+#include <algorithm>
+
 #include <QByteArray>
 #include <QCheckBox>
 #include <QLabel>
@@ -101,5 +103,7 @@ QTreeWidgetItem* Tfrm_main::FirstJob() const { return Lista->topLevelItem(0); }
 std::string Tfrm_main::JobTemplatePath(const QTreeWidgetItem& entry) { return AnsiOf(entry, 0); }
 
 std::string Tfrm_main::JobDataPath(const QTreeWidgetItem& entry) { return AnsiOf(entry, 1); }
+
+int Tfrm_main::JobCopies(const QTreeWidgetItem& entry) { return std::max(1, entry.text(2).toInt()); }
 
 bool Tfrm_main::JobDataDeletable(const QTreeWidgetItem& entry) { return entry.data(0, kDeletableRole).toBool(); }

@@ -4,6 +4,8 @@
 #include "engine/frxEngine.h"
 #include "output/frxClassExport.h"
 #include "output/frxPreviewForm.h"
+#include "output/frxPrintDialog.h"
+#include "output/frxPrinter.h"
 #include "prepared/frxPreviewPages.h"
 #include "script/fs_ireportscript.h"
 
@@ -15,5 +17,7 @@ int main(int argc, char** argv) {
   frxRegisterEngine();
   frxRegisterExportFilters();
   frxRegisterPreviewWindow();
+  frxRegisterPrinting();
+  frxUsePrintDialogWindow();
   return RunTavrel(argc, argv);
 }

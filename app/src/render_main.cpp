@@ -8,6 +8,7 @@
 #include "jobs/RenderTool.h"
 #include "output/frxClassExport.h"
 #include "output/frxPreviewForm.h"
+#include "output/frxPrinter.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "prepared/frxPreviewPages.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     frxRegisterPreviewWindow();
   else if (window)
     std::cerr << "tavrel-render: the preview window needs a display (DISPLAY or WAYLAND_DISPLAY)\n";
+  frxRegisterPrinting();
   TJobExportFilters filters;
   filters.ReadSettings(TIniFile(fsys::ProgramFolder() + "Tavrel.ini"));
   TJobOutputs outputs;

@@ -102,7 +102,9 @@ TEST_F(JobExecutionTest, DataFileGoesAfterEveryJobButOnlyOnceTheJobUsedIt) {
   } cases[] = {
       {"no action", -1, "1=Hurtownia\r\n", false},
       {"loader error", -1, "2=bez rekordu\r\n", true},
-      {"output this program lacks (printing)", 0, "1=Hurtownia\r\n", true},
+      {"output this program lacks (preview)", 1, "1=Hurtownia\r\n", true},
+      // Printing shows its own errors; a print that did not run ends its job normally.
+      {"print that did not run", 0, "1=Hurtownia\r\n", false},
   };
   for (const auto& c : cases) {
     errors.clear();

@@ -1,5 +1,6 @@
 #include "platform/QtCanvas.h"
 
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintEngine>
@@ -79,16 +80,41 @@ std::optional<QBrush> ToQBrush(const TBrush& brush) {
   return QBrush(HatchTile(brush.Style, brush.Color));
 }
 
+// The same font file as Qt's own font, so that a PDF (a printer's job or a print to file)
+// embeds the glyphs as text instead of drawing their outlines; Qt embeds only fonts it
+// loaded from a file. None when Qt's font is not that very file.
+QRawFont FileBackedRawFont(const std::string& path, const QRawFont& fromData) {
+  // Printer canvases draw on the window thread only.
+  static std::map<std::string, QStringList> families;  // font files registered with Qt
+  auto it = families.find(path);
+  if (it == families.end()) {
+    const int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
+    it = families.emplace(path, id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id)).first;
+  }
+  for (const QString& family : it->second) {
+    QFont font = QFontDatabase::font(family, fromData.styleName(), 12);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QRawFont raw = QRawFont::fromFont(font);
+    // The same file: the header table carries the file's checksum and dates.
+    if (raw.isValid() && raw.fontTable("head") == fromData.fontTable("head")) {
+      raw.setPixelSize(fromData.pixelSize());
+      return raw;
+    }
+  }
+  return {};
+}
+
 // QRawFont of a font file at one pixel size; kept per thread, as Qt's font engines are.
-const QRawFont& RawFont(const TFontInstance& font) {
-  using Key = std::tuple<std::string, int, long>;
+// `forPdf`: one Qt loaded from the file where it can (see FileBackedRawFont).
+const QRawFont& RawFont(const TFontInstance& font, bool forPdf) {
+  using Key = std::tuple<std::string, int, long, bool>;
   struct Entry {
     std::shared_ptr<const TFontFile> file;
     QRawFont raw;
   };
   thread_local std::map<Key, Entry> cache;
   const long size64 = std::lround(font.EmPixels() * 64);
-  Key key{font.File().Ref().Path, font.File().Ref().FaceIndex, size64};
+  Key key{font.File().Ref().Path, font.File().Ref().FaceIndex, size64, forPdf};
   auto it = cache.find(key);
   if (it == cache.end()) {
     if (cache.size() > 256) cache.clear();
@@ -98,6 +124,10 @@ const QRawFont& RawFont(const TFontInstance& font) {
     e.raw = QRawFont(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                              static_cast<qsizetype>(bytes.size())),
                      font.EmPixels(), QFont::PreferNoHinting);
+    if (forPdf && e.raw.isValid() && font.File().Ref().FaceIndex == 0) {
+      QRawFont fromFile = FileBackedRawFont(font.File().Ref().Path, e.raw);
+      if (fromFile.isValid()) e.raw = fromFile;
+    }
     it = cache.emplace(key, std::move(e)).first;
   }
   return it->second.raw;
@@ -447,7 +477,7 @@ void TPainterCanvas::DrawVectorPicture(const TRect& dest, const TVectorPicture& 
 void TPainterCanvas::DrawGlyphRun(const TGlyphRun& run) {
   if (Invisible(Font().Color) || !Ready()) return;
   const TFontInstance& font = SelectedFont();
-  const QRawFont& raw = RawFont(font);
+  const QRawFont& raw = RawFont(font, printer_);
   if (!raw.isValid()) return;
   const int ascent = font.Metrics().Ascent;
 

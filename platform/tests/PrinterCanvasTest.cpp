@@ -1,6 +1,8 @@
 // The printer page and widget surfaces exist and draw.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -45,6 +47,16 @@ TEST(PrinterCanvasTest, PrintsPagesIntoAPdfFile) {
   const QByteArray pdf = file.readAll();
   EXPECT_TRUE(pdf.startsWith("%PDF"));
   EXPECT_EQ(pdf.count("/Type /Page\n"), 2);
+  // The text is text in the file (its font embedded), not outlines of glyphs.
+  std::string text;
+  if (FILE* pipe = popen(("pdftotext '" + path.toStdString() + "' -").c_str(), "r")) {
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+  }
+  EXPECT_NE(text.find("Strona 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Strona 2"), std::string::npos) << text;
 }
 
 class PaintedWidget : public QWidget {

@@ -456,9 +456,9 @@ int TfrxPreviewPages::LogicalTotalPages() const {
 
 // --- outputs -------------------------------------------------------------------------------
 
-void TfrxPreviewPages::PrintPages() {
+bool TfrxPreviewPages::PrintPages() {
   if (!PrintWalk()) throw EfrxPreparedReportError("This program cannot print prepared pages");
-  PrintWalk()(*this);
+  return PrintWalk()(*this);
 }
 
 bool TfrxPreviewPages::ExportPages(TfrxCustomExportFilter& filter) {

@@ -264,6 +264,7 @@ void TfrxPrintOptions::Clear() {
   Reverse = false;
   ShowDialog = true;
   SplicingLine = 3;
+  Duplex = 0;
 }
 
 const TfrxClassInfo& TfrxReportOptions::StaticClassInfo() {

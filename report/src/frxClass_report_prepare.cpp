@@ -128,6 +128,7 @@ bool TfrxReport::Prepare(bool clearLastReport) {
   if (clearLastReport && pages_) pages_->ClearAll();
   errors_.Clear();
   terminated_ = false;
+  printOptions_.Duplex = 0;
   bool result = false;
 
   for (int i = 0; i < dataSets_.Count(); ++i) {
@@ -199,9 +200,7 @@ void TfrxReport::ShowPrepared() {
   window(*this, previewOptions_.Modal, previewOptions_.MDIChild);
 }
 
-void TfrxReport::PrintPrepared() {
-  if (pages_) pages_->PrintPages();
-}
+bool TfrxReport::PrintPrepared() { return pages_ && pages_->PrintPages(); }
 
 bool TfrxReport::ExportTo(TfrxCustomExportFilter& filter) { return pages_ && pages_->ExportPages(filter); }
 

@@ -513,7 +513,7 @@ class TCachingPages : public TfrxReportPages, public TfrxPictureCache {
   int CurrentPage() const override { return 0; }
   int LogicalPageNo() const override { return 1; }
   int LogicalTotalPages() const override { return 1; }
-  void PrintPages() override {}
+  bool PrintPages() override { return false; }
   bool ExportPages(TfrxCustomExportFilter&) override { return true; }
   int CachePicture(const TfrxPictureView& view) override {
     if (view.Picture().Empty()) return 0;

@@ -59,7 +59,10 @@ class TestPages : public TfrxReportPages {
   int CurrentPage() const override { return currentPage; }
   int LogicalPageNo() const override { return 3; }
   int LogicalTotalPages() const override { return 7; }
-  void PrintPages() override { ++printed; }
+  bool PrintPages() override {
+    ++printed;
+    return true;
+  }
   bool ExportPages(TfrxCustomExportFilter&) override { return true; }
 
   TfrxReportEngine* engine = nullptr;

@@ -41,7 +41,7 @@ struct TJobExportFilters {
   TJobExportFilters(const TJobExportFilters&) = delete;
   TJobExportFilters& operator=(const TJobExportFilters&) = delete;
 
-  // Fills the export members of `outputs` with the filters held here.
+  // Fills the export members of `outputs` with the filters held here, and printing.
   void AddTo(TJobOutputs& outputs);
   // The filters' settings kept in the program's settings file (font subsetting).
   void ReadSettings(const TIniFile& ini);

@@ -82,6 +82,8 @@ class Tfrm_main : public QWidget {
   // exactly as the ticket gave them.
   static std::string JobTemplatePath(const QTreeWidgetItem& entry);
   static std::string JobDataPath(const QTreeWidgetItem& entry);
+  // The entry's copies (the ticket's KOPII, second sub-item).
+  static int JobCopies(const QTreeWidgetItem& entry);
   // Whether the entry's ticket was trusted, so that its data file may be deleted.
   static bool JobDataDeletable(const QTreeWidgetItem& entry);
 

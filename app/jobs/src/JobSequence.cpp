@@ -154,7 +154,8 @@ TJobResult TJobSequence::RunAction(const TJobSettings& settings, bool preparedOn
     case jaPrint:
       report_.PrintOptions().ShowDialog = false;
       if (!outputs_.Print) Unavailable(kNoPrinting);
-      outputs_.Print(report_);
+      if (settings.Copies > 0) report_.PrintOptions().Copies = settings.Copies;
+      result.PrintFailed = !outputs_.Print(report_);
       result.OutputRan = true;
       return result;
     case jaPreview:

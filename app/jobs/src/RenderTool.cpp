@@ -1,5 +1,6 @@
 #include "jobs/RenderTool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -213,7 +214,7 @@ namespace {
 int Finish(const TRenderOptions& o, const TJobSequence& sequence, const TfrxReport& report, const TJobResult& result,
            int status, std::ostream& out, std::ostream& err) {
   for (const std::string& file : result.Files) out << codepage::AnsiToUtf8(file) << '\n';
-  if (status == kRenderDone && result.ExportFailed) {
+  if (status == kRenderDone && (result.ExportFailed || result.PrintFailed)) {
     err << codepage::AnsiToUtf8(frxResources().Get("clErrors")) << '\n';
     PrintErrors(sequence, report, err);
     return kRenderJobFailed;
@@ -238,7 +239,7 @@ int RunPrepared(const TRenderOptions& o, TJobSequence& sequence, const TJobSetti
 int RunJob(const TRenderOptions& o, const std::string& programFolder, const std::string& currentFolder,
            std::ostream& out, std::ostream& err, TJobOutputs outputs) {
   const TIniFile ini(programFolder + "Tavrel.ini");
-  const TJobSettings settings = ReadSettings(o, ini, currentFolder);
+  TJobSettings settings = ReadSettings(o, ini, currentFolder);
   TRenderHost host;
   // The e-mail action hands its PDF to the mail client with the utility's e-mail settings.
   TMapiSendMail msm;
@@ -292,6 +293,7 @@ int RunJob(const TRenderOptions& o, const std::string& programFolder, const std:
         return kRenderJobFailed;
       }
     templatePath = TemplatePathFor(ticket.LayoutPath);
+    settings.Copies = std::max(1, ticket.Copies);
   } else {
     templatePath = codepage::Utf8ToAnsi(o.Template);
     dataPath = codepage::Utf8ToAnsi(o.Data);

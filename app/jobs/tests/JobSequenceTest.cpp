@@ -184,12 +184,41 @@ TEST_F(JobSequenceTest, PrintingNeverShowsTheDialogWhateverTheTemplateSays) {
   outputs.Print = [&](TfrxReport& r) {
     ++prints;
     dialog = r.PrintOptions().ShowDialog;
+    return true;
   };
   settings.Action = jaPrint;
   const TJobResult result = Run(Data("1=Hurtownia\r\n"), Template());
   EXPECT_EQ(prints, 1);
   EXPECT_FALSE(dialog);
   EXPECT_TRUE(result.OutputRan);
+}
+
+// The ticket's KOPII replaces the template's copies for the print action; without a
+// ticket the template's stand. A print that did not run is the job's failure.
+TEST_F(JobSequenceTest, PrintActionTakesTheTicketsCopiesAndReportsAFailedPrint) {
+  const struct {
+    int ticketCopies;
+    bool printed;
+    int copies;
+  } cases[] = {
+      {0, true, 1},
+      {3, true, 3},
+      {1, true, 1},
+      {2, false, 2},
+  };
+  for (const auto& c : cases) {
+    int copies = -1;
+    outputs.Print = [&](TfrxReport& r) {
+      copies = r.PrintOptions().Copies;
+      return c.printed;
+    };
+    settings.Action = jaPrint;
+    settings.Copies = c.ticketCopies;
+    const TJobResult result = Run(Data("1=Hurtownia\r\n"), Template());
+    EXPECT_EQ(copies, c.copies) << c.ticketCopies;
+    EXPECT_EQ(result.PrintFailed, !c.printed) << c.ticketCopies;
+    EXPECT_TRUE(result.OutputRan);
+  }
 }
 
 TEST_F(JobSequenceTest, TemplateLoadsAndDialogsAreOnAfterPreparing) {

@@ -258,7 +258,7 @@ class TfrxCustomPreviewPages : public TfrxReportPages, public TfrxPictureCache {
 // The walks that draw the pages onto an output (printing, the export filters); they live
 // with the outputs, which register them. Without one, PrintPages / ExportPages raise
 // EfrxPreparedReportError saying that this program has no such output.
-using TfrxPrintWalk = std::function<void(TfrxPreviewPages& pages)>;
+using TfrxPrintWalk = std::function<bool(TfrxPreviewPages& pages)>;
 using TfrxExportWalk = std::function<bool(TfrxPreviewPages& pages, TfrxCustomExportFilter& filter)>;
 TfrxPrintWalk frxSetPrintWalk(TfrxPrintWalk walk);
 TfrxExportWalk frxSetExportWalk(TfrxExportWalk walk);
@@ -313,7 +313,7 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   bool LoadFromFile(const std::string& fileName, bool raiseIfMissing = false) override;
   void SaveToFile(const std::string& fileName) override;
 
-  void PrintPages() override;
+  bool PrintPages() override;
   bool ExportPages(TfrxCustomExportFilter& filter) override;
 
   void AddAnchor(const std::string& text) override;

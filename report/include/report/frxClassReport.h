@@ -159,6 +159,9 @@ class TfrxPrintOptions final : public TPersistent {
   bool ShowDialog = true;
   bool SwapPageSize = false;
   int32_t SplicingLine = 3;  // not published
+  // Not published: 0 the pages decide, 1 vertical, 2 horizontal, 3 simplex; Prepare
+  // resets it.
+  int32_t Duplex = 0;
 };
 
 class TfrxReportOptions final : public TPersistent {
@@ -344,7 +347,8 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetReport {
   // The timer tick of ShowReport: prepares without clearing when a preparation is pending.
   void RunPendingPrepare();
   bool PreparePending() const { return preparePending_; }
-  void PrintPrepared();
+  // Prints the prepared pages; true when printing ran (output/frxPrinter.h).
+  bool PrintPrepared();
   bool ExportTo(TfrxCustomExportFilter& filter);
 
   // --- progress of preparing ("running"), printing and exporting -----------------------
@@ -415,6 +419,10 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetReport {
   // Builds the body of a report page instead of its data bands (the engine calls it with
   // the page, which the host fills with the engine's ShowBand, NewPage and so on).
   TfrxObjectNotify OnManualBuild;
+  // Printing: before the first page, for every page printed (the page and its copy
+  // number) and after the print.
+  TfrxReportNotify OnPrintReport, OnAfterPrintReport;
+  std::function<void(TfrxComponent& page, int copyNumber)> OnPrintPage;
 
  private:
   void FillSystemVariables();

@@ -95,7 +95,8 @@ class TfrxReportPages {
   virtual int CurrentPage() const = 0;
   virtual int LogicalPageNo() const = 0;
   virtual int LogicalTotalPages() const = 0;
-  virtual void PrintPages() = 0;
+  // True when printing ran (see output/frxPrinter.h).
+  virtual bool PrintPages() = 0;
   virtual bool ExportPages(TfrxCustomExportFilter& filter) = 0;
 };
 

@@ -46,6 +46,9 @@ struct TJobSettings {
   bool ServiceMode = false;  // cb_Interact: open the designer instead of an output
   std::string TargetFolder;  // ed_Katalog: PDF and JPEG
   std::string TempFolder;    // ed_KatalogTemp: the PDF of the e-mail action
+  // The ticket's KOPII: how many copies the print action makes; 0 (no ticket) leaves
+  // the template's PrintOptions.Copies.
+  int Copies = 0;
 };
 
 // The output this program cannot produce; the message says which (8-bit system text).
@@ -75,8 +78,10 @@ class TJobExportFilter {
 struct TJobOutputs {
   TJobExportFilter* PDF_E = nullptr;
   TJobExportFilter* JPG_E = nullptr;
-  // Prints the prepared pages; PrintOptions.ShowDialog is already false.
-  std::function<void(TfrxReport& report)> Print;
+  // Prints the prepared pages; PrintOptions.ShowDialog is already false. False when
+  // printing did not run (no printer, a printer that refused the job): the reason is in
+  // the report's Errors and was shown as printing shows its errors.
+  std::function<bool(TfrxReport& report)> Print;
   // SendJobMail(PDF file, the job's Recipient).
   std::function<void(const std::string& pdfPath, const std::string& recipient)> SendJobMail;
 };
@@ -86,6 +91,7 @@ struct TJobResult {
   std::vector<std::string> Files;  // the files written, in order
   bool OutputRan = false;          // the action (or the designer) ran to its end
   bool ExportFailed = false;       // an export returned false (see the report's Errors)
+  bool PrintFailed = false;        // printing did not run (see the report's Errors)
 };
 
 // The document file name: DocumentName with each of blank # $ & * , . / ? @ \ made "_";
