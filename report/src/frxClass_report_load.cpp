@@ -241,30 +241,22 @@ void TfrxReport::DefineProperties(TfrxFiler& filer) {
 
   // Newer templates keep the datasets and variables as child elements; they are written
   // back in the form they were read in.
-  auto dataSetItem = [this](int i) -> TPersistent& { return dataSets_.Items(i); };
-  auto variableItem = [this](int i) -> TPersistent& { return variables_.Items(i); };
-  filer.DefineElement(
-      "Datasets", "Datasets",
-      [this, &serializer](const TfrxXMLItem& e, int before) {
-        dataSets_.Clear();
-        dataSetsElementAt_ = before;
-        ReadCollectionElement(e, serializer, [this]() -> TPersistent& { return dataSets_.Add(); });
-      },
-      [this, &serializer, dataSetItem](TfrxXMLItem& e) {
-        WriteCollectionElement(e, serializer, dataSets_.Count(), dataSetItem);
-      },
-      dataSetsElementAt_);
-  filer.DefineElement(
-      "Variables", "Variables",
-      [this, &serializer](const TfrxXMLItem& e, int before) {
-        variables_.Clear();
-        variablesElementAt_ = before;
-        ReadCollectionElement(e, serializer, [this]() -> TPersistent& { return variables_.Add(); });
-      },
-      [this, &serializer, variableItem](TfrxXMLItem& e) {
-        WriteCollectionElement(e, serializer, variables_.Count(), variableItem);
-      },
-      variablesElementAt_);
+  auto defineCollection = [this, &filer, &serializer](const char* name, auto& collection, std::optional<int>& elementAt) {
+    filer.DefineElement(
+        name, name,
+        [this, &collection, &serializer, &elementAt](const TfrxXMLItem& e, int before) {
+          collection.Clear();
+          elementAt = before;
+          ReadCollectionElement(e, serializer, [&collection]() -> TPersistent& { return collection.Add(); });
+        },
+        [this, &collection, &serializer](TfrxXMLItem& e) {
+          WriteCollectionElement(e, serializer, collection.Count(),
+                                 [&collection](int i) -> TPersistent& { return collection.Items(i); });
+        },
+        elementAt);
+  };
+  defineCollection("Datasets", dataSets_, dataSetsElementAt_);
+  defineCollection("Variables", variables_, variablesElementAt_);
 }
 
 // ---------------------------------------------------------------------------------------
