@@ -28,6 +28,7 @@ class TfrxPDFDocument::TPageContent {
   bool DrawnAsImage(const TfrxView& view) const;
 
   const std::string& Content() const { return out_; }
+  std::string TakeContent() { return std::move(out_); }
   double WidthPt() const { return widthPt_; }
   double HeightPt() const { return heightPt_; }
 
