@@ -94,7 +94,7 @@ double TfrxPreviewPages::CurY() const { return engine_ ? engine_->CurY() : 0; }
 const std::string& TfrxPreviewPages::StoredText(const TfrxComponent& sourceObject) const {
   static const std::string none;
   auto found = storedTexts_.find(&sourceObject);
-  return found == storedTexts_.end() ? none : found->second;
+  return found == storedTexts_.end() ? none : found->second.Text();
 }
 
 void TfrxPreviewPages::ClearPageCache() { pageCache_.clear(); }
@@ -171,10 +171,10 @@ TfrxComponent* TfrxPreviewPages::CopyForOutput(TfrxComponent& source, TfrxCompon
 
 void TfrxPreviewPages::SetStoredText(TfrxComponent& copy) {
   if (copy.StyleFlags() & csoStoredInFull) {
-    storedTexts_[&copy] = copy.ClassName();
+    storedTexts_[&copy] = TfrxCompiledObjectText(copy.ClassName());
   } else {
     TfrxXMLSerializer serializer;
-    storedTexts_[&copy] = serializer.ObjectToText(&copy);
+    storedTexts_[&copy] = TfrxCompiledObjectText(serializer.ObjectToText(&copy));
   }
 }
 

@@ -43,21 +43,24 @@ void TfrxPreviewPages::ReportUnknownClass(const std::string& name) {
 
 TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent& parent) {
   const TfrxComponent* source = FindSource(element.Name);
-  std::string text = source ? StoredText(*source) : element.Name;
-  const std::string className = text.substr(0, text.find(' '));
+  auto stored = source ? storedTexts_.find(source) : storedTexts_.end();
+  const std::string_view className =
+      stored != storedTexts_.end() ? stored->second.ClassName() : std::string_view(source ? "" : element.Name);
   const TfrxClassInfo* cls = frxFindClass(className);
   // Pages and reports never stand inside a page; a file that says so is not obeyed.
   if (!cls || !cls->Factory() || cls->InheritsFrom("TfrxReport") || cls->InheritsFrom("TfrxPage")) {
-    ReportUnknownClass(className);
+    ReportUnknownClass(std::string(className));
     return nullptr;
   }
-  text += ' ';
-  text += element.Text;
   TfrxXMLSerializer serializer;
-  TfrxComponent* object = serializer.LoadObjectFromText(text, &parent, true);
+  // A source object's text is read once and applied to each of its copies; its
+  // differences follow (later attributes win).
+  TfrxComponent* object = stored != storedTexts_.end()
+                              ? serializer.LoadObjectFromText(stored->second, element.Text, &parent)
+                              : serializer.LoadObjectFromText(element.Name + ' ' + element.Text, &parent, true);
   if (object->IsPageObject()) {
     delete object;
-    ReportUnknownClass(className);
+    ReportUnknownClass(std::string(className));
     return nullptr;
   }
   report_.Errors().AddAll(serializer.ErrorTexts());
