@@ -239,13 +239,16 @@ void TfrxPDFDocument::TPageContent::Gradient(const TfrxGradientView& view) {
 
 // --- frames ---------------------------------------------------------------------------
 
-void TfrxPDFDocument::TPageContent::FrameSide(const TfrxFrameLine& side, double x1, double y1, double x2, double y2) {
+void TfrxPDFDocument::TPageContent::FrameSide(const TfrxFrameLine& side, bool penSet, double x1, double y1, double x2,
+                                              double y2) {
   TOpLines lines;
-  PutDash(lines, side.Style(), side.Width());
+  if (!penSet) {
+    PutDash(lines, side.Style(), side.Width());
+    lines.Number(side.Width() * 0.75).Text("w\r\n");
+  }
   // A side may have a colour of its own.
   const TColor own = side.Color(), common = side.Frame()->Color();
   if (own != common) lines.Color(own).Text(" RG\r\n");
-  lines.Number(side.Width() * 0.75).Text("w\r\n");
   lines.Number(X(x1)).Number(Y(y1)).Text("m\r\n");
   lines.Number(X(x2)).Number(Y(y2)).Text("l\r\nS\r\n");
   if (own != common) lines.Color(common).Text(" RG\r\n");
@@ -258,10 +261,18 @@ void TfrxPDFDocument::TPageContent::Frame(const TfrxView& view) {
   const double l = view.AbsLeft(), t = view.AbsTop();
   const double r = l + view.Width(), b = t + view.Height();
   StrokeColor(frame.Color());
-  if (frame.Has(ftTop)) FrameSide(frame.TopLine(), l, t, r, t);
-  if (frame.Has(ftRight)) FrameSide(frame.RightLine(), r, t, r, b);
-  if (frame.Has(ftBottom)) FrameSide(frame.BottomLine(), l, b, r, b);
-  if (frame.Has(ftLeft)) FrameSide(frame.LeftLine(), l, t, l, b);
+  // A side drawn with the dash and width of the side before needs not set them again
+  // (nothing else draws in between): four alike sides set them once.
+  const TfrxFrameLine* previous = nullptr;
+  auto side = [&](const TfrxFrameLine& line, double x1, double y1, double x2, double y2) {
+    const bool penSet = previous && previous->Style() == line.Style() && previous->Width() == line.Width();
+    FrameSide(line, penSet, x1, y1, x2, y2);
+    previous = &line;
+  };
+  if (frame.Has(ftTop)) side(frame.TopLine(), l, t, r, t);
+  if (frame.Has(ftRight)) side(frame.RightLine(), r, t, r, b);
+  if (frame.Has(ftBottom)) side(frame.BottomLine(), l, b, r, b);
+  if (frame.Has(ftLeft)) side(frame.LeftLine(), l, t, l, b);
 }
 
 // --- memos ----------------------------------------------------------------------------
