@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 
 #include "output/frxExportPDF_writer.h"
 #include "output/frxPDFFont.h"
@@ -147,13 +148,7 @@ TEST(PdfFontTest, LinesGiveTheShapersGlyphsInEveryFace) {
     TFontStyles style;
   } faces[] = {{"Arial", 0},          {"Arial", fsBold},       {"Times New Roman", fsItalic},
                {"Courier New", 0},    {"DejaVu Sans", 0},      {"DejaVu Serif", fsBold}};
-  uint64_t state = 0x9E3779B97F4A7C15u;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  std::mt19937_64 next(20261231);
   for (const auto& f : faces) {
     TfrxPDFFont font(MakeFont(f.face, f.style), 0);
     TCanvasFont measuring;
