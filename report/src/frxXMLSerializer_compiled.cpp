@@ -63,11 +63,13 @@ void TfrxXMLSerializer::Resolve(TfrxCompiledObjectText& compiled, TPersistent& s
       object = sub;
       rest = rest.substr(dot + 1);
     }
-    // A memo's text and a report object's name have readers of their own.
-    auto* component = plain && step.Path.empty() ? frxCast<TfrxComponent>(object) : nullptr;
+    // A memo's text and a report object's name have readers of their own; on other
+    // components the reader decides (those are rare), on sub-objects such as Font they
+    // are plain properties.
+    auto* component = plain ? frxCast<TfrxComponent>(object) : nullptr;
     const bool isText = frxSameText(rest, "Text"), isName = frxSameText(rest, "Name");
-    const TfrxPropInfo* prop =
-        plain && !frxSameText(rest, "PropData") && !isText && !isName ? object->ClassInfo().FindProperty(rest) : nullptr;
+    const bool ownReader = frxSameText(rest, "PropData") || (component && (isText || isName));
+    const TfrxPropInfo* prop = plain && !ownReader ? object->ClassInfo().FindProperty(rest) : nullptr;
     if (component && isText && component->IsMemoView()) {
       step.Classes.push_back(&object->ClassInfo());
       step.Value.WideText = codepage::Utf8ToWide(UnescapeXMLText(raw));
