@@ -145,7 +145,7 @@ TfrxComponent* TfrxPreviewPages::NewCopyOf(TfrxComponent& source, TfrxComponent*
   const TfrxClassInfo& cls = source.ClassInfo();
   if (!cls.Factory()) return nullptr;
   TfrxComponent* copy = cls.Factory()(parent);
-  auto* picture = dynamic_cast<TfrxPictureView*>(&source);
+  auto* picture = frxCast<TfrxPictureView>(&source);
   const bool pictureStored = picture && picture->PictureStored();
   if (picture) picture->SetPictureStored(false);
   try {
@@ -188,7 +188,7 @@ void TfrxPreviewPages::RegisterSourcePage(TfrxComponent& templatePage) {
     original->SetSourceObject(copy);
     std::string alias = dictionary_.AddUnique(AliasPrefix(*copy), SourceName(pageIndex, *copy), copy);
     if (copy->IsMemoView())
-      if (auto* view = dynamic_cast<TfrxView*>(copy)) {
+      if (auto* view = frxCast<TfrxView>(copy)) {
         view->SetDataSet(nullptr);
         view->SetDataField("");
       }

@@ -236,9 +236,9 @@ void TfrxXMLSerializer::WriteProperties(TPersistent& object, const std::string& 
     }
   }
 
-  if (auto* memo = dynamic_cast<TfrxComponent*>(&object); memo && memo->IsMemoView()) {
+  if (auto* memo = frxCast<TfrxComponent>(&object); memo && memo->IsMemoView()) {
     std::u16string text = WithoutTrailingLineBreak(memo->MemoText());
-    auto* ancestorMemo = dynamic_cast<TfrxComponent*>(ancestor);
+    auto* ancestorMemo = frxCast<TfrxComponent>(ancestor);
     bool same = ancestorMemo && WithoutTrailingLineBreak(ancestorMemo->MemoText()) == text;
     if (!text.empty() && !same) attr("Text", EscapeXMLText(codepage::WideToUtf8(text)));
   }
@@ -257,13 +257,13 @@ void TfrxXMLSerializer::WriteProperties(TPersistent& object, const std::string& 
 
 std::string TfrxXMLSerializer::PropertiesToAttributes(TPersistent& object, const std::string& prefix,
                                                       TPersistent* ancestor) {
-  auto* component = dynamic_cast<TfrxComponent*>(&object);
+  auto* component = frxCast<TfrxComponent>(&object);
   if (!RootOwner && component) RootOwner = component;
   if (component) {
     component->SetWriting(true);
     if (!ancestor && AncestorLookup) ancestor = AncestorLookup(component->Name());
   }
-  auto* ancestorComponent = dynamic_cast<TfrxComponent*>(ancestor);
+  auto* ancestorComponent = frxCast<TfrxComponent>(ancestor);
   if (ancestorComponent) ancestorComponent->SetWriting(true);
   std::string out, rawData;
   try {
@@ -433,7 +433,7 @@ bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
   if (name.size() == 1 && std::string_view("hltwux").find(name[0]) != std::string_view::npos) {
     // Cast only where a component is needed: a cast down the class tree costs more than
     // most attributes, and pages built for export apply some twenty per object.
-    auto* component = dynamic_cast<TfrxComponent*>(&root);
+    auto* component = frxCast<TfrxComponent>(&root);
     if (!component) return true;  // no target: applied nowhere
     std::string value = UnescapeXMLText(rawValue);
     switch (name[0]) {
@@ -480,7 +480,7 @@ bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
   const bool isText = frxSameText(rest, "Text"), isName = !isText && frxSameText(rest, "Name");
   // Only these two names need the target as a component (sub-objects such as Font rarely are).
   if (isText || isName) {
-    auto* target = dynamic_cast<TfrxComponent*>(object);
+    auto* target = frxCast<TfrxComponent>(object);
     if (target && isText && target->IsMemoView()) {
       target->SetMemoText(codepage::Utf8ToWide(UnescapeXMLText(rawValue)));
       return true;
@@ -561,7 +561,7 @@ void TfrxXMLSerializer::ReadElement(TfrxXMLItem& item, TfrxComponent* root, Tfrx
     target = root;
   } else {
     std::string name = item.Prop("Name");
-    if (!name.empty() && RootOwner) target = dynamic_cast<TfrxComponent*>(RootOwner->FindComponent(name));
+    if (!name.empty() && RootOwner) target = frxCast<TfrxComponent>(RootOwner->FindComponent(name));
     if (!target) {
       if (inherited) return;
       if (!cls->Factory()) {
@@ -656,12 +656,12 @@ TfrxComponent* TfrxXMLSerializer::FindReference(const std::string& name) const {
       if (!module) return nullptr;
       rest = rest.substr(second + 1);
     }
-    return dynamic_cast<TfrxComponent*>(module->FindComponent(rest));
+    return frxCast<TfrxComponent>(module->FindComponent(rest));
   }
   if (!RootOwner) return nullptr;
-  if (auto* found = dynamic_cast<TfrxComponent*>(RootOwner->FindComponent(name))) return found;
+  if (auto* found = frxCast<TfrxComponent>(RootOwner->FindComponent(name))) return found;
   if (RootReport() && RootOwner->Owner())
-    return dynamic_cast<TfrxComponent*>(RootOwner->Owner()->FindComponent(name));
+    return frxCast<TfrxComponent>(RootOwner->Owner()->FindComponent(name));
   return nullptr;
 }
 
@@ -697,8 +697,8 @@ void TfrxXMLSerializer::CopyPendingReferences(std::vector<TfrxFixupItem>& list) 
 // ---------------------------------------------------------------------------------------
 // Objects from text
 
-TfrxComponent* TfrxXMLSerializer::NewObject(std::string_view className, TfrxComponent* owner) {
-  const TfrxClassInfo* cls = frxFindClass(className);
+TfrxComponent* TfrxXMLSerializer::NewObject(const TfrxClassInfo* cls, std::string_view className,
+                                            TfrxComponent* owner) {
   if (!cls || !cls->Factory()) throw EfrxClassNotFound(std::string(className));
   TfrxComponent* object = cls->Factory()(owner);
   RootOwner = owner;
@@ -717,7 +717,8 @@ TfrxComponent* TfrxXMLSerializer::LoadObjectFromText(std::string_view text, Tfrx
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
   if (text.empty()) return nullptr;
   size_t space = text.find(' ');
-  TfrxComponent* object = NewObject(text.substr(0, space), owner);
+  const std::string_view className = text.substr(0, space);
+  TfrxComponent* object = NewObject(frxFindClass(className), className, owner);
   if (space != std::string_view::npos) AttributesToProperties(text.substr(space + 1), *object);
   if (skipReferences)
     fixups_.clear();

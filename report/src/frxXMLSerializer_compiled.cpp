@@ -26,6 +26,11 @@ std::string_view TfrxCompiledObjectText::ClassName() const {
   return std::string_view(text_).substr(0, text_.find(' '));
 }
 
+const TfrxClassInfo* TfrxCompiledObjectText::Class() const {
+  if (!class_) class_ = frxFindClass(ClassName());
+  return class_;
+}
+
 void TfrxXMLSerializer::Resolve(TfrxCompiledObjectText& compiled, TPersistent& sample) const {
   using TStep = TfrxCompiledObjectText::TStep;
   compiled.steps_.clear();
@@ -58,11 +63,13 @@ void TfrxXMLSerializer::Resolve(TfrxCompiledObjectText& compiled, TPersistent& s
       object = sub;
       rest = rest.substr(dot + 1);
     }
-    // A memo's text and a report object's name have readers of their own.
-    auto* component = plain && step.Path.empty() ? dynamic_cast<TfrxComponent*>(object) : nullptr;
+    // A memo's text and a report object's name have readers of their own; on other
+    // components the reader decides (those are rare), on sub-objects such as Font they
+    // are plain properties.
+    auto* component = plain ? frxCast<TfrxComponent>(object) : nullptr;
     const bool isText = frxSameText(rest, "Text"), isName = frxSameText(rest, "Name");
-    const TfrxPropInfo* prop =
-        plain && !frxSameText(rest, "PropData") && !isText && !isName ? object->ClassInfo().FindProperty(rest) : nullptr;
+    const bool ownReader = frxSameText(rest, "PropData") || (component && (isText || isName));
+    const TfrxPropInfo* prop = plain && !ownReader ? object->ClassInfo().FindProperty(rest) : nullptr;
     if (component && isText && component->IsMemoView()) {
       step.Classes.push_back(&object->ClassInfo());
       step.Value.WideText = codepage::Utf8ToWide(UnescapeXMLText(raw));
@@ -126,7 +133,7 @@ void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TP
 
 TfrxComponent* TfrxXMLSerializer::LoadObjectFromText(TfrxCompiledObjectText& base, std::string_view differences,
                                                      TfrxComponent* owner) {
-  TfrxComponent* object = NewObject(base.ClassName(), owner);
+  TfrxComponent* object = NewObject(base.Class(), base.ClassName(), owner);
   if (base.resolvedFor_ != &object->ClassInfo() || base.resolvedLegacyText_ != LegacyText) Resolve(base, *object);
   ApplyCompiled(base, *object);
   AttributesToProperties(differences, *object);

@@ -231,6 +231,8 @@ class TfrxCompiledObjectText {
   const std::string& Text() const { return text_; }
   // The class name: the text up to the first blank.
   std::string_view ClassName() const;
+  // The registered class of that name (looked up once), or none.
+  const TfrxClassInfo* Class() const;
 
  private:
   friend class TfrxXMLSerializer;
@@ -239,6 +241,7 @@ class TfrxCompiledObjectText {
   // Filled on the first use, for the class and text decoding of that use.
   const TfrxClassInfo* resolvedFor_ = nullptr;
   bool resolvedLegacyText_ = true;
+  mutable const TfrxClassInfo* class_ = nullptr;
   std::vector<TStep> steps_;
 };
 
@@ -312,8 +315,8 @@ class TfrxXMLSerializer {
   };
   TConvertedValue ConvertValue(const TfrxPropInfo& prop, const std::string& value) const;
   static void SetConverted(TPersistent& object, const TfrxPropInfo& prop, const TConvertedValue& value);
-  // Creates the object of a class name, without reading anything yet.
-  TfrxComponent* NewObject(std::string_view className, TfrxComponent* owner);
+  // Creates an object of a class, without reading anything yet.
+  TfrxComponent* NewObject(const TfrxClassInfo* cls, std::string_view className, TfrxComponent* owner);
   void FinishObject(TfrxComponent& object);
   void Resolve(TfrxCompiledObjectText& compiled, TPersistent& sample) const;
   void ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object);
