@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "output/frxExportPDF_writer.h"
@@ -27,6 +28,51 @@ constexpr double kMaxImagePixels = 16.0 * 1024 * 1024;
 
 bool IsBarcode(const TfrxView& view) { return view.ClassName() == "TfrxBarCodeView"; }
 
+// A few operator lines put together on the stack and appended to the content at once:
+// one append per frame side instead of one per number. Every caller writes a bounded
+// count of numbers and colours, well within the room.
+class TOpLines {
+ public:
+  TOpLines& Number(double value) {
+    at_ = PutPdfNumber(at_, value);
+    *at_++ = ' ';
+    return *this;
+  }
+  TOpLines& Color(TColor color) {
+    at_ = PutPdfColor(at_, color);
+    return *this;
+  }
+  TOpLines& Text(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+    return *this;
+  }
+  void AppendTo(std::string& out) const { out.append(text_, static_cast<size_t>(at_ - text_)); }
+
+ private:
+  char text_[512];
+  char* at_ = text_;
+};
+
+// The dash of a frame side or line; a solid one (the usual) is "[] 0 d".
+void PutDash(TOpLines& lines, int style, double w) {
+  double lengths[6];
+  size_t count = 0;
+  auto put = [&](std::initializer_list<double> values) {
+    for (double v : values) lengths[count++] = v;
+  };
+  switch (style) {
+    case fsDash: put({6 * w}); break;
+    case fsDot: put({2 * w, 6 * w}); break;
+    case fsDashDot: put({6 * w, 6 * w, 2 * w, 6 * w}); break;
+    case fsDashDotDot: put({6 * w, 6 * w, 2 * w, 6 * w, 2 * w, 6 * w}); break;
+    default: break;
+  }
+  lines.Text("[");
+  for (size_t i = 0; i < count; ++i) lines.Number(lengths[i]);
+  lines.Text("] 0 d\r\n");
+}
+
 }  // namespace
 
 TfrxPDFDocument::TPageContent::TPageContent(double widthPt, double heightPt, double leftMarginMm, double topMarginMm,
@@ -41,43 +87,20 @@ TfrxPDFDocument::TPageContent::TPageContent(double widthPt, double heightPt, dou
 }
 
 void TfrxPDFDocument::TPageContent::Op(std::initializer_list<double> operands, std::string_view op) {
-  for (double v : operands) {
-    AppendPdfNumber(out_, v);
-    out_ += ' ';
-  }
-  out_.append(op).append("\r\n");
+  // At most six operands (a matrix) and a short operator.
+  TOpLines line;
+  for (double v : operands) line.Number(v);
+  line.Text(op.substr(0, 8)).Text("\r\n").AppendTo(out_);
 }
 
-void TfrxPDFDocument::TPageContent::StrokeColor(TColor color) {
-  AppendPdfColor(out_, color);
-  out_ += " RG\r\n";
-}
+void TfrxPDFDocument::TPageContent::StrokeColor(TColor color) { TOpLines().Color(color).Text(" RG\r\n").AppendTo(out_); }
 
-void TfrxPDFDocument::TPageContent::FillColor(TColor color) {
-  AppendPdfColor(out_, color);
-  out_ += " rg\r\n";
-}
+void TfrxPDFDocument::TPageContent::FillColor(TColor color) { TOpLines().Color(color).Text(" rg\r\n").AppendTo(out_); }
 
 void TfrxPDFDocument::TPageContent::Dash(int style, double w) {
-  // Every frame side sets its dash; a solid one (the usual) is "[] 0 d".
-  double lengths[6];
-  size_t count = 0;
-  auto put = [&](std::initializer_list<double> values) {
-    for (double v : values) lengths[count++] = v;
-  };
-  switch (style) {
-    case fsDash: put({6 * w}); break;
-    case fsDot: put({2 * w, 6 * w}); break;
-    case fsDashDot: put({6 * w, 6 * w, 2 * w, 6 * w}); break;
-    case fsDashDotDot: put({6 * w, 6 * w, 2 * w, 6 * w, 2 * w, 6 * w}); break;
-    default: break;
-  }
-  out_ += "[";
-  for (size_t i = 0; i < count; ++i) {
-    AppendPdfNumber(out_, lengths[i]);
-    out_ += ' ';
-  }
-  out_ += "] 0 d\r\n";
+  TOpLines lines;
+  PutDash(lines, style, w);
+  lines.AppendTo(out_);
 }
 
 // --- lines and shapes -----------------------------------------------------------------
@@ -216,15 +239,20 @@ void TfrxPDFDocument::TPageContent::Gradient(const TfrxGradientView& view) {
 
 // --- frames ---------------------------------------------------------------------------
 
-void TfrxPDFDocument::TPageContent::FrameSide(const TfrxFrameLine& side, double x1, double y1, double x2, double y2) {
-  Dash(side.Style(), side.Width());
+void TfrxPDFDocument::TPageContent::FrameSide(const TfrxFrameLine& side, bool penSet, double x1, double y1, double x2,
+                                              double y2) {
+  TOpLines lines;
+  if (!penSet) {
+    PutDash(lines, side.Style(), side.Width());
+    lines.Number(side.Width() * 0.75).Text("w\r\n");
+  }
   // A side may have a colour of its own.
-  if (side.Color() != side.Frame()->Color()) StrokeColor(side.Color());
-  Op({side.Width() * 0.75}, "w");
-  Op({X(x1), Y(y1)}, "m");
-  Op({X(x2), Y(y2)}, "l");
-  out_ += "S\r\n";
-  if (side.Color() != side.Frame()->Color()) StrokeColor(side.Frame()->Color());
+  const TColor own = side.Color(), common = side.Frame()->Color();
+  if (own != common) lines.Color(own).Text(" RG\r\n");
+  lines.Number(X(x1)).Number(Y(y1)).Text("m\r\n");
+  lines.Number(X(x2)).Number(Y(y2)).Text("l\r\nS\r\n");
+  if (own != common) lines.Color(common).Text(" RG\r\n");
+  lines.AppendTo(out_);
 }
 
 void TfrxPDFDocument::TPageContent::Frame(const TfrxView& view) {
@@ -233,10 +261,18 @@ void TfrxPDFDocument::TPageContent::Frame(const TfrxView& view) {
   const double l = view.AbsLeft(), t = view.AbsTop();
   const double r = l + view.Width(), b = t + view.Height();
   StrokeColor(frame.Color());
-  if (frame.Has(ftTop)) FrameSide(frame.TopLine(), l, t, r, t);
-  if (frame.Has(ftRight)) FrameSide(frame.RightLine(), r, t, r, b);
-  if (frame.Has(ftBottom)) FrameSide(frame.BottomLine(), l, b, r, b);
-  if (frame.Has(ftLeft)) FrameSide(frame.LeftLine(), l, t, l, b);
+  // A side drawn with the dash and width of the side before needs not set them again
+  // (nothing else draws in between): four alike sides set them once.
+  const TfrxFrameLine* previous = nullptr;
+  auto side = [&](const TfrxFrameLine& line, double x1, double y1, double x2, double y2) {
+    const bool penSet = previous && previous->Style() == line.Style() && previous->Width() == line.Width();
+    FrameSide(line, penSet, x1, y1, x2, y2);
+    previous = &line;
+  };
+  if (frame.Has(ftTop)) side(frame.TopLine(), l, t, r, t);
+  if (frame.Has(ftRight)) side(frame.RightLine(), r, t, r, b);
+  if (frame.Has(ftBottom)) side(frame.BottomLine(), l, b, r, b);
+  if (frame.Has(ftLeft)) side(frame.LeftLine(), l, t, l, b);
 }
 
 // --- memos ----------------------------------------------------------------------------
@@ -337,7 +373,7 @@ void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
   for (int i = 0; i < lines.Count(); ++i) {
     const std::u16string& text = lines[i];
     if (text.empty()) continue;
-    const TfrxPDFGlyphLine glyphs = pdfFont.TextToGlyphs(text, view.RTLReading());
+    const TfrxPDFGlyphLine& glyphs = pdfFont.TextToGlyphs(text, view.RTLReading());
     const double widthPt = glyphs.Advance * sizePt / 1000 + spacingPt * static_cast<double>(glyphs.Glyphs.size());
     const double widthPx = widthPt / 0.75;
     double x = view.GapX() + fw / 2 + 0.01 * sizePx;
@@ -346,10 +382,11 @@ void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
     if (view.HAlign() == haRight) x += free - view.CharSpacing() * 0.75;
     if (view.HAlign() == haCenter) x += free / 2;
     const double y = top - baselineLift + (i + 1) * pitch;
-    out_ += "BT\r\n";
-    Op({boxX(x), boxY(y)}, "Td");
-    out_ += "<";
-    for (uint16_t g : glyphs.Glyphs) AppendPdfHex4(out_, g);
+    TOpLines().Text("BT\r\n").Number(boxX(x)).Number(boxY(y)).Text("Td\r\n<").AppendTo(out_);
+    const size_t hexAt = out_.size();
+    out_.resize(hexAt + 4 * glyphs.Glyphs.size());
+    char* hex = out_.data() + hexAt;
+    for (uint16_t g : glyphs.Glyphs) hex = PutPdfHex4(hex, g);
     out_ += "> Tj\r\nET\r\n";
     const auto decorate = [&](double shift) {
       StrokeColor(font.Color == clTransparent || font.Color == clNone ? clBlack : font.Color);

@@ -28,6 +28,7 @@ class TfrxPDFDocument::TPageContent {
   bool DrawnAsImage(const TfrxView& view) const;
 
   const std::string& Content() const { return out_; }
+  std::string TakeContent() { return std::move(out_); }
   double WidthPt() const { return widthPt_; }
   double HeightPt() const { return heightPt_; }
 
@@ -43,7 +44,8 @@ class TfrxPDFDocument::TPageContent {
   void Frame(const TfrxView& view);
   // The path of the ellipse in a box given in pixels.
   void EllipsePath(double l, double t, double r, double b);
-  void FrameSide(const TfrxFrameLine& side, double x1, double y1, double x2, double y2);
+  // `penSet`: the dash and width of this side are those in force already.
+  void FrameSide(const TfrxFrameLine& side, bool penSet, double x1, double y1, double x2, double y2);
   void MemoText(TfrxCustomMemoView& view);
 
   TfrxPDFFonts& fonts_;

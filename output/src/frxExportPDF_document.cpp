@@ -6,8 +6,13 @@
 #include <uuid/uuid.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "frxExportPDF_content.h"
 #include "output/frxExportPDF_writer.h"
@@ -27,6 +32,89 @@ struct TfrxPDFDocument::TOutlineNode {
   int Number = 0;
 };
 
+// Deflates one page content at a time, on a thread of its own or, without one, at once.
+// The document takes a page's result before it hands over the next page, so the thread
+// only ever overlaps the drawing of the following page.
+class TfrxPDFDocument::TContentCompressor {
+ public:
+  explicit TContentCompressor(bool background) : background_(background) {}
+  ~TContentCompressor() {
+    if (!worker_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+  TContentCompressor(const TContentCompressor&) = delete;
+  TContentCompressor& operator=(const TContentCompressor&) = delete;
+
+  void Start(std::string plain) {
+    if (background_ && !worker_.joinable()) {
+      try {
+        worker_ = std::thread([this] { Run(); });
+      } catch (const std::system_error&) {
+        background_ = false;  // no thread to be had: deflate here
+      }
+    }
+    if (!background_) {
+      deflated_ = PdfDeflate(plain);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      plain_ = std::move(plain);
+      queued_ = true;
+      done_ = false;
+    }
+    changed_.notify_all();
+  }
+
+  // The deflated bytes of the last Start, or its error raised here.
+  std::string Take() {
+    if (!background_) return std::move(deflated_);
+    std::unique_lock<std::mutex> guard(lock_);
+    changed_.wait(guard, [this] { return done_; });
+    done_ = false;
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    return std::move(deflated_);
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+      changed_.wait(guard, [this] { return queued_ || stop_; });
+      if (stop_) return;
+      std::string plain = std::move(plain_);
+      queued_ = false;
+      guard.unlock();
+      std::string deflated;
+      std::exception_ptr error;
+      try {
+        deflated = PdfDeflate(plain);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      plain = std::string();
+      guard.lock();
+      deflated_ = std::move(deflated);
+      error_ = error;
+      done_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  bool background_;
+  std::thread worker_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::string plain_, deflated_;
+  std::exception_ptr error_;
+  bool queued_ = false, done_ = false, stop_ = false;
+};
+
 std::array<uint8_t, 16> NewPdfDocumentId() {
   uuid_t uuid;
   uuid_generate(uuid);
@@ -36,7 +124,10 @@ std::array<uint8_t, 16> NewPdfDocumentId() {
 }
 
 TfrxPDFDocument::TfrxPDFDocument(TStream& out, const TfrxPDFSettings& settings, TfrxReport* report)
-    : settings_(settings), report_(report), writer_(std::make_unique<TfrxPDFWriter>(out)) {
+    : settings_(settings),
+      report_(report),
+      writer_(std::make_unique<TfrxPDFWriter>(out)),
+      compressor_(std::make_unique<TContentCompressor>(settings.BackgroundCompression)) {
   id_ = settings_.DocumentId ? *settings_.DocumentId : NewPdfDocumentId();
   if (settings_.CreationTime) {
     created_ = *settings_.CreationTime;
@@ -116,18 +207,21 @@ void TfrxPDFDocument::WriteLink(const TfrxView& view) {
   annotations_ += TfrxPDFWriter::Ref(number) + " ";
 }
 
-void TfrxPDFDocument::WriteContentObject(const std::string& content) {
-  const int number = Writer().NewObject();
+void TfrxPDFDocument::WritePendingContent() {
+  if (!pendingContent_) return;
+  const int number = std::exchange(pendingContent_, 0);
+  Writer().PlaceObject(number);
   Writer().BeginObject(number);
   if (settings_.Compressed) {
-    const std::string data = Writer().Protect(number, PdfDeflate(content));
+    const std::string data = Writer().Protect(number, compressor_->Take());
     Writer().Line("<< /Filter /FlateDecode /Length " + std::to_string(data.size()) + " /Length1 " +
-                  std::to_string(content.size()) + " >>");
+                  std::to_string(pendingPlainSize_) + " >>");
     Writer().Line("stream");
     Writer().Write(data);
     Writer().Line("");
   } else {
-    const std::string data = Writer().Protect(number, content);
+    const std::string data = Writer().Protect(number, std::move(pendingPlain_));
+    pendingPlain_.clear();
     Writer().Line("<< /Length " + std::to_string(data.size()) + " >>");
     Writer().Line("stream");
     Writer().Write(data);
@@ -140,12 +234,20 @@ void TfrxPDFDocument::WriteContentObject(const std::string& content) {
 
 void TfrxPDFDocument::EndPage() {
   if (!page_) return;
-  WriteContentObject(page_->Content());
-  const int contentObject = Writer().ObjectCount();
+  const int contentObject = Writer().NewObject();  // placed when written
   for (int i = 0; i < fonts_.Count(); ++i)
     if (!fonts_[i].Assigned()) fonts_[i].SetObjectNumber(Writer().NewObject());
   WritePageObject(contentObject);
+  std::string content = page_->TakeContent();
   page_.reset();
+  // The page before is taken first: one page at a time is deflated.
+  WritePendingContent();
+  pendingContent_ = contentObject;
+  pendingPlainSize_ = content.size();
+  if (settings_.Compressed)
+    compressor_->Start(std::move(content));
+  else
+    pendingPlain_ = std::move(content);
 }
 
 void TfrxPDFDocument::WritePageObject(int contentObject) {
@@ -334,6 +436,7 @@ void TfrxPDFDocument::Finish() {
   if (finished_) return;
   finished_ = true;
   if (page_) EndPage();
+  WritePendingContent();
   TfrxPDFFontOptions fontOptions;
   fontOptions.Embedded = embedFonts_;
   fontOptions.Compressed = settings_.Compressed;

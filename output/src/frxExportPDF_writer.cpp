@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -34,43 +35,69 @@ TColor SystemColorToRGB(TColor color) {
   return index < std::size(kSystemColors) ? kSystemColors[index] : clBlack;
 }
 
+// The decimal digits of n written at `at`, two at a time from the end; returns the end.
+char* PutDecimal(char* at, unsigned long long n) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int digits = 1;
+  for (unsigned long long limit = 10; digits < 19 && n >= limit; limit *= 10) ++digits;
+  char* const end = at + digits;
+  char* p = end;
+  while (n >= 100) {
+    const size_t pair = static_cast<size_t>(n % 100) * 2;
+    n /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (n >= 10) {
+    *--p = kPairs[n * 2 + 1];
+    *--p = kPairs[n * 2];
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  return end;
+}
+
 }  // namespace
 
-void AppendPdfNumber(std::string& out, double value) {
+char* PutPdfNumber(char* at, double value) {
   if (!std::isfinite(value)) {
-    out += '0';
-    return;
+    *at++ = '0';
+    return at;
   }
-  // Far beyond any page; keeps the hundredths below within a 64-bit integer.
+  // Far beyond any page; keeps the hundredths below within a 64-bit integer, and the text
+  // within kPdfNumberMaxChars.
   constexpr double kLimit = 1e12;
   value = std::clamp(value, -kLimit, kLimit);
-  // Digits written by hand: no locale can change the separator, and this runs for every
-  // number of every page.
-  char text[32];
-  char* end = text + sizeof text;
-  char* at = end;
-  auto digits = [&at](unsigned long long n) {
-    do {
-      *--at = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n);
-  };
-  bool negative = false;
-  if (value == std::trunc(value)) {
-    const long long whole = static_cast<long long>(value);
-    negative = whole < 0;
-    digits(static_cast<unsigned long long>(negative ? -whole : whole));
-  } else {
-    const double rounded = std::round(value * 100);
-    const unsigned long long hundredths = static_cast<unsigned long long>(std::fabs(rounded));
-    negative = rounded < 0;
-    *--at = static_cast<char>('0' + hundredths % 10);
-    *--at = static_cast<char>('0' + hundredths / 10 % 10);
-    *--at = '.';
-    digits(hundredths / 100);
+  // Digits written by hand, and the rounding done on integers: no locale can change the
+  // separator, and this runs for every number of every page.
+  const long long whole = static_cast<long long>(value);  // towards zero
+  if (static_cast<double>(whole) == value) {
+    if (whole < 0) *at++ = '-';
+    return PutDecimal(at, static_cast<unsigned long long>(whole < 0 ? -whole : whole));
   }
-  if (negative) *--at = '-';
-  out.append(at, end);
+  // Hundredths rounded half away from zero. Below 2^52 the fraction of the scaled value is
+  // exact, so this equals std::round.
+  const double scaled = value * 100;
+  long long rounded = static_cast<long long>(scaled);
+  const double fraction = scaled - static_cast<double>(rounded);
+  if (fraction >= 0.5) ++rounded;
+  if (fraction <= -0.5) --rounded;
+  if (rounded < 0) *at++ = '-';
+  const unsigned long long hundredths = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
+  at = PutDecimal(at, hundredths / 100);
+  const unsigned cents = static_cast<unsigned>(hundredths % 100);
+  at[0] = '.';
+  at[1] = static_cast<char>('0' + cents / 10);
+  at[2] = static_cast<char>('0' + cents % 10);
+  return at + 3;
+}
+
+void AppendPdfNumber(std::string& out, double value) {
+  char text[kPdfNumberMaxChars];
+  out.append(text, PutPdfNumber(text, value));
 }
 
 std::string PdfNumber(double value) {
@@ -79,13 +106,30 @@ std::string PdfNumber(double value) {
   return out;
 }
 
-void AppendPdfColor(std::string& out, TColor color) {
+char* PutPdfColor(char* at, TColor color) {
+  // Each channel is one of 256 fractions: their texts are made once.
+  struct TFractions {
+    char Text[256][8];
+    uint8_t Length[256];
+    TFractions() {
+      for (int i = 0; i < 256; ++i) Length[i] = static_cast<uint8_t>(PutPdfNumber(Text[i], i / 255.0) - Text[i]);
+    }
+  };
+  static const TFractions fractions;
   if (color < 0) color = SystemColorToRGB(color);
-  AppendPdfNumber(out, RedOf(color) / 255.0);
-  out += ' ';
-  AppendPdfNumber(out, GreenOf(color) / 255.0);
-  out += ' ';
-  AppendPdfNumber(out, BlueOf(color) / 255.0);
+  const int channels[3] = {RedOf(color), GreenOf(color), BlueOf(color)};
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) *at++ = ' ';
+    const size_t c = static_cast<size_t>(channels[i] & 0xFF);
+    std::memcpy(at, fractions.Text[c], fractions.Length[c]);
+    at += fractions.Length[c];
+  }
+  return at;
+}
+
+void AppendPdfColor(std::string& out, TColor color) {
+  char text[kPdfColorMaxChars];
+  out.append(text, PutPdfColor(text, color));
 }
 
 std::string PdfColor(TColor color) {
@@ -94,11 +138,18 @@ std::string PdfColor(TColor color) {
   return out;
 }
 
-void AppendPdfHex4(std::string& out, uint16_t value) {
+char* PutPdfHex4(char* at, uint16_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  const char text[4] = {kDigits[value >> 12], kDigits[(value >> 8) & 15], kDigits[(value >> 4) & 15],
-                        kDigits[value & 15]};
-  out.append(text, 4);
+  at[0] = kDigits[value >> 12];
+  at[1] = kDigits[(value >> 8) & 15];
+  at[2] = kDigits[(value >> 4) & 15];
+  at[3] = kDigits[value & 15];
+  return at + 4;
+}
+
+void AppendPdfHex4(std::string& out, uint16_t value) {
+  char text[4];
+  out.append(text, PutPdfHex4(text, value));
 }
 
 std::string PdfHex4(uint16_t value) {

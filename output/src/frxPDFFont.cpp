@@ -2,6 +2,7 @@
 
 #include "output/frxPDFFont.h"
 
+#include <hb-ot.h>
 #include <hb-subset.h>
 
 #include <algorithm>
@@ -39,6 +40,187 @@ std::string HexByte(unsigned value) {
   char text[4];
   std::snprintf(text, sizeof text, "#%02X", value & 0xFF);
   return text;
+}
+
+// Characters a line may be made of to be shaped one by one: Latin letters, digits and
+// the usual punctuation. Outside them are the ignorables, marks, spaces the shaper may
+// synthesize and every script with a shaper of its own.
+bool MayBeSimple(char16_t c) {
+  if (c >= 0x20 && c <= 0x7E) return true;
+  if (c >= 0xA0 && c <= 0x17F) return c != 0xAD;  // Latin-1 and Latin Extended-A, no soft hyphen
+  switch (c) {
+    case 0x2013: case 0x2014: case 0x2018: case 0x2019: case 0x201A: case 0x201C: case 0x201D:
+    case 0x201E: case 0x2022: case 0x2026: case 0x20AC: return true;
+    default: return false;
+  }
+}
+constexpr char16_t kSimpleLimit = 0x20AD;
+
+}  // namespace
+
+// The glyph and advance of each simple character of a face, as shaping gives them. A
+// character is simple when the font has a glyph for it that no substitution or
+// positioning the shaper applies (kerning aside, which shaping leaves out) can touch, in
+// any script and language of the font, and that is no mark: a line of such characters
+// shapes to their glyphs one by one with their own advances. A table is made once per
+// face and process.
+struct TfrxPDFSimpleGlyphs {
+  struct TEntry {
+    uint16_t Glyph = 0;
+    int32_t Advance = -1;  // -1: not simple
+  };
+  std::vector<TEntry> Entries = std::vector<TEntry>(kSimpleLimit);
+};
+
+namespace {
+
+// The lookups of a GPOS table (by index) that only attach marks to what comes before
+// them, with the glyphs they treat as marks added to `marks`. Such a lookup does
+// nothing at a glyph outside its mark coverage, though its coverage of bases names
+// nearly every letter. A damaged table gives no such lookup.
+std::vector<bool> MarkAttachingLookups(const std::vector<uint8_t>& gpos, hb_set_t* marks) {
+  const size_t size = gpos.size();
+  auto u16 = [&](size_t at, uint16_t& value) {
+    if (at + 2 > size) return false;
+    value = static_cast<uint16_t>(gpos[at] << 8 | gpos[at + 1]);
+    return true;
+  };
+  auto u32 = [&](size_t at, uint32_t& value) {
+    uint16_t high = 0, low = 0;
+    if (!u16(at, high) || !u16(at + 2, low)) return false;
+    value = static_cast<uint32_t>(high) << 16 | low;
+    return true;
+  };
+  // The glyphs of a coverage table, into `into`.
+  auto coverage = [&](size_t at, hb_set_t* into) {
+    uint16_t format = 0, count = 0;
+    if (!u16(at, format) || !u16(at + 2, count)) return false;
+    for (size_t i = 0; i < count; ++i) {
+      uint16_t first = 0, last = 0;
+      if (format == 1) {
+        if (!u16(at + 4 + 2 * i, first)) return false;
+        hb_set_add(into, first);
+      } else if (format == 2) {
+        if (!u16(at + 4 + 6 * i, first) || !u16(at + 6 + 6 * i, last)) return false;
+        if (first <= last) hb_set_add_range(into, first, last);
+      } else {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::vector<bool> attaching;
+  uint16_t listOffset = 0, lookupCount = 0;
+  if (!u16(8, listOffset) || !u16(listOffset, lookupCount)) return attaching;
+  attaching.assign(lookupCount, false);
+  hb_set_t* found = hb_set_create();
+  for (size_t i = 0; i < lookupCount; ++i) {
+    uint16_t lookupOffset = 0, type = 0, flags = 0, subtables = 0;
+    const size_t lookup = listOffset;
+    if (!u16(lookup + 2 + 2 * i, lookupOffset)) break;
+    const size_t at = lookup + lookupOffset;
+    if (!u16(at, type) || !u16(at + 2, flags) || !u16(at + 4, subtables) || subtables == 0) continue;
+    hb_set_clear(found);
+    bool onlyMarks = true;
+    for (size_t k = 0; k < subtables && onlyMarks; ++k) {
+      uint16_t subtableOffset = 0;
+      if (!u16(at + 6 + 2 * k, subtableOffset)) {
+        onlyMarks = false;
+        break;
+      }
+      size_t subtable = at + subtableOffset;
+      uint16_t subtableType = type;
+      if (type == 9) {  // extension: the real type and a 32-bit offset
+        uint32_t extension = 0;
+        if (!u16(subtable + 2, subtableType) || !u32(subtable + 4, extension)) {
+          onlyMarks = false;
+          break;
+        }
+        subtable += extension;
+      }
+      uint16_t markCoverage = 0;
+      onlyMarks = (subtableType == 4 || subtableType == 5 || subtableType == 6) && u16(subtable + 2, markCoverage) &&
+                  coverage(subtable + markCoverage, found);
+    }
+    if (!onlyMarks) continue;
+    attaching[i] = true;
+    hb_set_union(marks, found);
+  }
+  hb_set_destroy(found);
+  return attaching;
+}
+
+// Glyphs that some lookup of the features the shaper applies to a left-to-right line
+// reads, writes or looks at around; of a lookup attaching marks, only its marks.
+hb_set_t* TouchedGlyphs(hb_face_t* face, const TFontFile& file) {
+  static const hb_tag_t kFeatures[] = {
+      HB_TAG('r', 'v', 'r', 'n'), HB_TAG('c', 'c', 'm', 'p'), HB_TAG('l', 'o', 'c', 'l'), HB_TAG('r', 'l', 'i', 'g'),
+      HB_TAG('m', 'a', 'r', 'k'), HB_TAG('m', 'k', 'm', 'k'), HB_TAG('c', 'a', 'l', 't'), HB_TAG('c', 'l', 'i', 'g'),
+      HB_TAG('c', 'u', 'r', 's'), HB_TAG('d', 'i', 's', 't'), HB_TAG('l', 'i', 'g', 'a'), HB_TAG('r', 'c', 'l', 't'),
+      HB_TAG('l', 't', 'r', 'a'), HB_TAG('l', 't', 'r', 'm'), HB_TAG('a', 'b', 'v', 'm'), HB_TAG('b', 'l', 'w', 'm'),
+      HB_TAG('f', 'r', 'a', 'c'), HB_TAG('n', 'u', 'm', 'r'), HB_TAG('d', 'n', 'o', 'm'), HB_TAG_NONE};
+  hb_set_t* touched = hb_set_create();
+  const std::vector<bool> attaching = MarkAttachingLookups(file.Data("GPOS"), touched);
+  for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+    hb_set_t* lookups = hb_set_create();
+    hb_ot_layout_collect_lookups(face, table, nullptr, nullptr, kFeatures, lookups);
+    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);)
+      if (table == HB_OT_TAG_GSUB || lookup >= attaching.size() || !attaching[lookup])
+        hb_ot_layout_lookup_collect_glyphs(face, table, lookup, touched, touched, touched, touched);
+    hb_set_destroy(lookups);
+  }
+  return touched;
+}
+
+std::shared_ptr<const TfrxPDFSimpleGlyphs> MakeSimpleGlyphs(const TFontInstance& measuring) {
+  auto table = std::make_shared<TfrxPDFSimpleGlyphs>();
+  const TFontFile& file = measuring.File();
+  const std::vector<uint8_t>& bytes = file.FileBytes();
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(file.Ref().FaceIndex));
+  hb_set_t* touched = TouchedGlyphs(face, file);
+  std::u16string candidates;
+  for (char16_t c = 0; c < kSimpleLimit; ++c) {
+    if (!MayBeSimple(c)) continue;
+    const uint16_t glyph = file.GlyphIndex(c);
+    if (glyph == 0 || hb_set_has(touched, glyph) ||
+        hb_ot_layout_get_glyph_class(face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK)
+      continue;
+    candidates += c;
+  }
+  hb_set_destroy(touched);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  // The shaper has the last word: a candidate counts only if shaping all of them in one
+  // line gives exactly its glyph and advance in its place.
+  const std::vector<TShapedGlyph> shaped = measuring.Shape(candidates, false);
+  if (shaped.size() != candidates.size()) return table;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const char16_t c = candidates[i];
+    const TShapedGlyph& g = shaped[i];
+    if (g.Cluster != static_cast<int>(i) || g.Glyph != file.GlyphIndex(c) || g.Advance != measuring.Advance(c) ||
+        g.Advance < 0)
+      continue;
+    table->Entries[c] = {g.Glyph, g.Advance};
+  }
+  return table;
+}
+
+// The table of the measuring instance's face; the file is kept with it, so that its
+// address cannot stand for another file later.
+std::shared_ptr<const TfrxPDFSimpleGlyphs> SimpleGlyphsOf(const TFontInstance& measuring) {
+  static std::mutex lock;
+  using TKept = std::pair<std::shared_ptr<const TFontFile>, std::shared_ptr<const TfrxPDFSimpleGlyphs>>;
+  static std::map<const TFontFile*, TKept> kept;
+  const TFontFile* file = &measuring.File();
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (const auto found = kept.find(file); found != kept.end()) return found->second.second;
+  }
+  std::shared_ptr<const TfrxPDFSimpleGlyphs> table = MakeSimpleGlyphs(measuring);
+  std::lock_guard<std::mutex> guard(lock);
+  return kept.emplace(file, std::make_pair(measuring.SharedFile(), std::move(table))).first->second.second;
 }
 
 // The six-letter tag that marks a subset font's name, from the glyphs it holds.
@@ -143,14 +325,32 @@ void TfrxPDFFont::Record(uint16_t glyph, int advance, std::u16string chars) {
   glyphChars_.push_back(std::move(chars));
 }
 
-TfrxPDFGlyphLine TfrxPDFFont::TextToGlyphs(std::u16string_view text, bool rightToLeft) {
+const TfrxPDFGlyphLine& TfrxPDFFont::TextToGlyphs(std::u16string_view text, bool rightToLeft) {
+  // Most lines of a business document are Latin text and numbers, new on every page:
+  // those are put together from the glyphs of their characters, which is what shaping
+  // would give, at a fraction of its cost.
+  if (!rightToLeft && SimpleLine(text)) return simpleLine_;
   auto& shaped = shaped_[rightToLeft ? 1 : 0];
-  // The key is built only for the lookup; most lines are short enough to need no heap.
-  const std::u16string key(text);
-  if (const auto found = shaped.find(key); found != shaped.end()) return found->second;
+  if (const auto found = shaped.find(text); found != shaped.end()) return found->second;
   if (shaped.size() >= kShapedLinesKept) shaped.clear();
   // The first shaping records the glyphs with their characters, as it did before.
-  return shaped.emplace(key, ShapeLine(text, rightToLeft)).first->second;
+  return shaped.emplace(std::u16string(text), ShapeLine(text, rightToLeft)).first->second;
+}
+
+bool TfrxPDFFont::SimpleLine(std::u16string_view text) {
+  if (!simple_) simple_ = SimpleGlyphsOf(*measuring_);
+  const std::vector<TfrxPDFSimpleGlyphs::TEntry>& entries = simple_->Entries;
+  for (char16_t c : text)
+    if (c >= entries.size() || entries[c].Advance < 0) return false;
+  simpleLine_.Glyphs.clear();
+  simpleLine_.Advance = 0;
+  for (char16_t c : text) {
+    const TfrxPDFSimpleGlyphs::TEntry& e = entries[c];
+    if (e.Glyph >= glyphSlot_.size() || glyphSlot_[e.Glyph] < 0) Record(e.Glyph, e.Advance, std::u16string(1, c));
+    simpleLine_.Glyphs.push_back(e.Glyph);
+    simpleLine_.Advance += e.Advance;
+  }
+  return true;
 }
 
 TfrxPDFGlyphLine TfrxPDFFont::ShapeLine(std::u16string_view text, bool rightToLeft) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -314,6 +316,104 @@ TEST_F(PdfDocumentTest, OnlyClippedMemosAreClipped) {
   const size_t clipped = CountOf(Bytes(Export(Plain(), "clipped.pdf")), "W\r\nn\r\n");
   total->SetClipped(false);
   EXPECT_EQ(CountOf(Bytes(Export(Plain(), "unclipped.pdf")), "W\r\nn\r\n"), clipped - 1);
+}
+
+// A long document: each page's content is deflated on the second thread while the next
+// page is drawn, and written one page later. The file must be the very one written
+// without the thread, and sound, whatever the settings.
+TEST_F(PdfDocumentTest, ManyPagesGiveTheSameFileWithOrWithoutTheSecondThread) {
+  constexpr int kPages = 60;
+  auto exportPages = [&](TfrxPDFSettings settings, bool background, const std::string& name) {
+    settings.BackgroundCompression = background;
+    std::tm created{};
+    created.tm_year = 126;
+    created.tm_mon = 11;
+    created.tm_mday = 31;
+    settings.CreationTime = created;
+    const fs::path path = folder / name;
+    TFileStream out(path.string(), TFileMode::Create);
+    TfrxPDFDocument doc(out, settings, &report);
+    for (int n = 1; n <= kPages; ++n) {
+      title->SetText(W(("Faktura VAT " + std::to_string(n) + "/12/2026 – strona " + std::to_string(n)).c_str()));
+      doc.BeginPage(*page, n - 1);
+      for (TfrxComponent* object : band->Objects()) doc.ExportItem(*object);
+      doc.EndPage();
+    }
+    doc.Finish();
+    EXPECT_EQ(doc.PageCount(), kPages);
+    return path.string();
+  };
+  TfrxPDFSettings compressed = Plain();
+  compressed.Compressed = true;
+  TfrxPDFSettings protectedFile = compressed;
+  protectedFile.UserPassword = "faktury";
+  const struct {
+    const char* name;
+    TfrxPDFSettings settings;
+    std::string password;
+  } cases[] = {{"compressed", compressed, ""}, {"protected", protectedFile, "faktury"}, {"plain", Plain(), ""}};
+  for (const auto& c : cases) {
+    const std::string threaded = exportPages(c.settings, true, std::string(c.name) + "_threaded.pdf");
+    const std::string single = exportPages(c.settings, false, std::string(c.name) + "_single.pdf");
+    EXPECT_EQ(Bytes(threaded), Bytes(single)) << c.name;
+    std::string check;
+    EXPECT_TRUE(QpdfCheckClean(threaded, c.password, check)) << c.name << "\n" << check;
+    if (!c.password.empty()) continue;
+    for (int n : {1, 2, 37, kPages}) {
+      const std::string text = PdfText(threaded, "-layout -f " + std::to_string(n) + " -l " + std::to_string(n));
+      EXPECT_NE(text.find("Faktura VAT " + std::to_string(n) + "/12/2026 – strona " + std::to_string(n)),
+                std::string::npos)
+          << c.name << " page " << n << "\n" << text;
+    }
+  }
+}
+
+// A stream that takes a given number of bytes, then no more (a full disk).
+class TFullStream : public TMemoryStream {
+ public:
+  explicit TFullStream(int64_t room) : room_(room) {}
+  int64_t Write(const void* buffer, int64_t count) override {
+    const int64_t taken = std::min(count, std::max<int64_t>(room_, 0));
+    room_ -= taken;
+    return taken > 0 ? TMemoryStream::Write(buffer, taken) : 0;
+  }
+
+ private:
+  int64_t room_;
+};
+
+// The disk fills while a page's content may still be deflating: the write error comes out
+// of EndPage or Finish as without the thread, and the document ends without waiting for
+// ever.
+TEST_F(PdfDocumentTest, WriteErrorOfALaterPageIsRaisedWithOrWithoutTheSecondThread) {
+  // Returns whether the write error came out; `room` < 0: no limit, the size in `written`.
+  auto exportPages = [&](bool background, int64_t room, int64_t& written) {
+    TfrxPDFSettings settings = Plain();
+    settings.Compressed = true;
+    settings.BackgroundCompression = background;
+    TFullStream out(room < 0 ? INT64_MAX : room);
+    try {
+      TfrxPDFDocument doc(out, settings, &report);
+      for (int n = 0; n < 40; ++n) {
+        doc.BeginPage(*page, n);
+        for (TfrxComponent* object : band->Objects()) doc.ExportItem(*object);
+        doc.EndPage();
+      }
+      doc.Finish();
+    } catch (const EWriteError&) {
+      return true;
+    }
+    written = out.Size();
+    return false;
+  };
+  int64_t full = 0;
+  ASSERT_FALSE(exportPages(true, -1, full));
+  ASSERT_GT(full, 20000);  // several flushes of the writer's buffer
+  for (const bool background : {true, false})
+    for (const int64_t room : {int64_t{0}, full / 3, full - 1}) {
+      int64_t written = 0;
+      EXPECT_TRUE(exportPages(background, room, written)) << "background " << background << ", room " << room;
+    }
 }
 
 }  // namespace

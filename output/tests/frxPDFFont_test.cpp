@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 
 #include "output/frxExportPDF_writer.h"
 #include "output/frxPDFFont.h"
+#include "platform/CodePage.h"
 #include "platform/Fonts.h"
 #include "platform/Stream.h"
 
@@ -127,6 +130,58 @@ TEST(PdfFontTest, RepeatedLinesGiveTheGlyphsOfTheirOwnTextAndDirection) {
   const TfrxPDFGlyphLine longer = font.TextToGlyphs(u"Nr \u05D0\u05D1 75", false);
   EXPECT_EQ(longer.Glyphs, fresh.TextToGlyphs(u"Nr \u05D0\u05D1 75", false).Glyphs);
   EXPECT_EQ(longer.Advance, fresh.TextToGlyphs(u"Nr \u05D0\u05D1 75", false).Advance);
+}
+
+// Plain Latin lines are put together glyph by glyph instead of shaped: for every face,
+// whatever the letters, they must be the glyphs and advances the shaper gives, and
+// each new glyph must stand for its own character.
+TEST(PdfFontTest, LinesGiveTheShapersGlyphsInEveryFace) {
+  const std::u16string letters =
+      u" !\"#%&'()*+,-./0123456789:;<=>?@ABCXYZabcfijlxyz[]_{}~\u00A0\u00A9\u00B0\u00D7\u00F3\u0104\u0105"
+      u"\u0106\u0107\u0118\u0119\u0141\u0142\u0143\u0144\u015A\u015B\u0179\u017A\u017B\u017C\u2013\u201E"
+      u"\u201D\u2026\u20ACffiflfft";
+  // Rarely, what no such line may hold: a combining accent, a soft hyphen, a Hebrew
+  // letter, a zero-width joiner, a tab, a fraction slash.
+  const std::u16string others = u"\u0301\u00AD\u05D0\u200D\t\u2044";
+  const struct {
+    const char* face;
+    TFontStyles style;
+  } faces[] = {{"Arial", 0},          {"Arial", fsBold},       {"Times New Roman", fsItalic},
+               {"Courier New", 0},    {"DejaVu Sans", 0},      {"DejaVu Serif", fsBold}};
+  std::mt19937_64 next(20261231);
+  for (const auto& f : faces) {
+    TfrxPDFFont font(MakeFont(f.face, f.style), 0);
+    TCanvasFont measuring;
+    measuring.Name = f.face;
+    measuring.Height = -1000;
+    measuring.Style = f.style;
+    const std::shared_ptr<const TFontInstance> shaper = TFontInstance::Get(measuring);
+    for (int n = 0; n < 400; ++n) {
+      std::u16string line;
+      const size_t length = next() % 24;
+      for (size_t i = 0; i < length; ++i)
+        line += next() % 50 == 0 ? others[next() % others.size()] : letters[next() % letters.size()];
+      std::vector<uint16_t> glyphs;
+      int64_t advance = 0;
+      for (const TShapedGlyph& g : shaper->Shape(line, false)) {
+        glyphs.push_back(g.Glyph);
+        advance += g.Advance;
+      }
+      const TfrxPDFGlyphLine& got = font.TextToGlyphs(line, false);
+      ASSERT_EQ(got.Glyphs, glyphs) << f.face << " " << codepage::WideToUtf8(line);
+      ASSERT_EQ(got.Advance, advance) << f.face << " " << codepage::WideToUtf8(line);
+      // In a font of its own, a glyph met first in this line stands for its characters
+      // here: one each when no two characters made one glyph.
+      if (n % 8 == 0 && glyphs.size() == line.size() && line.find_first_of(others) == std::u16string::npos) {
+        TfrxPDFFont own(MakeFont(f.face, f.style), 0);
+        own.TextToGlyphs(line, false);
+        for (size_t i = 0; i < line.size(); ++i) {
+          const size_t first = static_cast<size_t>(std::find(glyphs.begin(), glyphs.end(), glyphs[i]) - glyphs.begin());
+          ASSERT_EQ(CharsOf(own, glyphs[i]), line.substr(first, 1)) << f.face << " " << codepage::WideToUtf8(line);
+        }
+      }
+    }
+  }
 }
 
 TEST(PdfFontTest, DamagedTextStillGivesOneGlyphPerUnitAndNoCrash) {

@@ -6,10 +6,14 @@
 // Contract
 // - Order: the constructor writes the header and reserves the page tree (object 1);
 //   then per page BeginPage, any number of ExportItem, EndPage; then Finish, which
-//   writes the fonts, the page tree, the information, the outline, the catalog, the
+//   writes the last page's content, the fonts, the page tree, the information, the outline, the catalog, the
 //   cross-reference table and the trailer, and flushes. Nothing may follow Finish.
-// - The output stream is borrowed; a write error raises the stream's error and leaves
-//   the file incomplete (the caller writes to a staging name and discards it).
+// - EndPage writes the page object and the content stream of the page before: a page's
+//   content is deflated (on a second thread, see TfrxPDFSettings) while the next page
+//   is drawn. The order of the objects in the file never depends on the thread.
+// - The output stream is borrowed; a write error, or a failure to deflate, raises its
+//   error from EndPage or Finish and leaves the file incomplete (the caller writes to a
+//   staging name and discards it).
 // - Geometry: objects are placed by AbsLeft/AbsTop (paper positions in pixels at 96 per
 //   inch, the walk having moved the page by its margins); a point becomes
 //   X = x * 0.75 + left margin (mm) * 0.05, Y = page height - top margin (mm) * 0.05 - y * 0.75.
@@ -53,6 +57,9 @@ struct TfrxPDFSettings {
   // Fixed values for reproducible files (tests); otherwise a new GUID and the local time.
   std::optional<std::array<uint8_t, 16>> DocumentId;
   std::optional<std::tm> CreationTime;
+  // Page contents deflated on a second thread while the next page is drawn. The file is
+  // the same byte for byte either way; off only to compare the two.
+  bool BackgroundCompression = true;
 };
 
 // The identifier's 16 bytes: the MD5 of a newly generated GUID in its braced text form.
@@ -78,8 +85,10 @@ class TfrxPDFDocument {
  private:
   struct TOutlineNode;
   class TPageContent;
+  class TContentCompressor;
 
-  void WriteContentObject(const std::string& content);
+  // The content stream of the page ended last, when there is one.
+  void WritePendingContent();
   void WritePageObject(int contentObject);
   std::vector<TOutlineNode> CollectOutline() const;
   int WriteOutline();
@@ -104,6 +113,10 @@ class TfrxPDFDocument {
   std::vector<int> pageIndexes_;    // prepared page index of each exported page
   std::vector<double> pageHeights_;  // points
   std::unique_ptr<TPageContent> page_;
+  std::unique_ptr<TContentCompressor> compressor_;
+  int pendingContent_ = 0;  // object number of a content stream not written yet
+  size_t pendingPlainSize_ = 0;
+  std::string pendingPlain_;  // the stream itself when not compressed
   std::string annotations_;
   bool finished_ = false;
 };

@@ -25,13 +25,20 @@ class TfrxPDFEncryption;
 // A value equal to its integer part as the integer; otherwise exactly two decimals.
 std::string PdfNumber(double value);
 void AppendPdfNumber(std::string& out, double value);
+// The longest PdfNumber text ("-1000000000000.00"), and the same text written at `at`;
+// returns the end of what was written.
+constexpr size_t kPdfNumberMaxChars = 17;
+char* PutPdfNumber(char* at, double value);
 // R/255 G/255 B/255 as three PdfNumbers ("0 0 0" for black); a system colour is first
 // taken as its usual RGB value.
 std::string PdfColor(TColor color);
 void AppendPdfColor(std::string& out, TColor color);
+constexpr size_t kPdfColorMaxChars = 14;  // "0.50 0.50 0.50"
+char* PutPdfColor(char* at, TColor color);
 // Four uppercase hexadecimal digits.
 std::string PdfHex4(uint16_t value);
 void AppendPdfHex4(std::string& out, uint16_t value);
+char* PutPdfHex4(char* at, uint16_t value);
 // "<FEFF....>": the text as UTF-16 big-endian code units in hexadecimal.
 std::string PdfUnicodeHexString(std::u16string_view text);
 // A literal string's body: LF, CR, "(", ")" and backslash escaped.

@@ -28,6 +28,7 @@
 
 class TFontInstance;
 class TfrxPDFWriter;
+struct TfrxPDFSimpleGlyphs;
 
 // How the font files go into the PDF file.
 struct TfrxPDFFontOptions {
@@ -61,9 +62,9 @@ class TfrxPDFFont {
   // no outlines).
   const TOutlineTextMetric& Metrics() const { return metrics_; }
 
-  // The glyphs of one line. Lines already met in this document are not shaped again
-  // (invoices repeat most of their texts page after page).
-  TfrxPDFGlyphLine TextToGlyphs(std::u16string_view text, bool rightToLeft);
+  // The glyphs of one line, valid until the next call. Lines already met in this
+  // document are not shaped again (invoices repeat most of their texts page after page).
+  const TfrxPDFGlyphLine& TextToGlyphs(std::u16string_view text, bool rightToLeft);
 
   const std::vector<uint16_t>& UsedGlyphs() const { return usedGlyphs_; }
   const std::vector<int>& GlyphWidths() const { return glyphWidths_; }
@@ -79,6 +80,8 @@ class TfrxPDFFont {
 
  private:
   TfrxPDFGlyphLine ShapeLine(std::u16string_view text, bool rightToLeft);
+  // A left-to-right line of the face's simple characters, glyph by glyph into simpleLine_.
+  bool SimpleLine(std::u16string_view text);
   void Record(uint16_t glyph, int advance, std::u16string chars);
   std::string ToUnicodeMap(const std::string& cmapName) const;
   std::vector<uint8_t> FontFileBytes(const TfrxPDFFontOptions& options) const;
@@ -92,7 +95,14 @@ class TfrxPDFFont {
   std::vector<int> glyphWidths_;
   std::vector<std::u16string> glyphChars_;
   std::vector<int32_t> glyphSlot_;  // glyph index -> its place in usedGlyphs_, -1 unused
-  std::unordered_map<std::u16string, TfrxPDFGlyphLine> shaped_[2];  // left-to-right, right-to-left
+  // Looked up by the line's view: no key is built to find a line.
+  struct TLineHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
+  };
+  std::unordered_map<std::u16string, TfrxPDFGlyphLine, TLineHash, std::equal_to<>> shaped_[2];  // LTR, RTL
+  std::shared_ptr<const TfrxPDFSimpleGlyphs> simple_;
+  TfrxPDFGlyphLine simpleLine_;
 };
 
 class TfrxPDFFonts {
