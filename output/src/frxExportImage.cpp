@@ -3,6 +3,7 @@
 #include "output/frxExportImage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -27,10 +28,7 @@ int Nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 TfrxCustomImageExport::TfrxCustomImageExport(TComponent* owner, bool noRegistration)
     : TfrxCustomExportFilter(owner, noRegistration) {}
 
-TfrxCustomImageExport::~TfrxCustomImageExport() {
-  // The worker may still read a bitmap: it ends before the bitmaps go.
-  if (inFlight_.valid()) inFlight_.wait();
-}
+TfrxCustomImageExport::~TfrxCustomImageExport() { DropImageInFlight(); }
 
 const TfrxClassInfo& TfrxCustomImageExport::StaticClassInfo() {
   static const TfrxClassInfo info("TfrxCustomImageExport", &TfrxCustomExportFilter::StaticClassInfo(), nullptr,
@@ -56,8 +54,7 @@ bool TfrxCustomImageExport::StartExport() {
   pageCounter_ = 0;
   yOffset_ = 0;
   stackedSized_ = false;
-  if (inFlight_.valid()) inFlight_.wait();  // an earlier export always waits; to be sure
-  inFlight_ = {};
+  DropImageInFlight();  // an export's end waits for its last image; this is a safeguard
   images_[0].reset();
   images_[1].reset();
   current_ = 0;
@@ -178,7 +175,7 @@ void TfrxCustomImageExport::FinishImage() {
         BitsToGrey(bits.Row(part.Top + y), part.Left, part.Width(), grey.data() + width * static_cast<size_t>(y));
       pixels = TPixelRows{grey.data(), width, part.Width(), part.Height(), TPixelLayout::Grey};
     } else {
-      pixels = image.Surface();
+      pixels = BitmapSurface(image);
       if (!area.IsEmpty()) pixels = pixels.Part(area.Left, area.Top, area.Width(), area.Height());
     }
   } catch (const std::exception& e) {
@@ -210,6 +207,14 @@ void TfrxCustomImageExport::FinishImage() {
     }
     return std::vector<uint8_t>();
   });
+}
+
+void TfrxCustomImageExport::DropImageInFlight() {
+  // A worker still reading a bitmap ends before the bitmap can go; a task that never got
+  // a thread is not run at all.
+  if (inFlight_.valid() && inFlight_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+    inFlight_.wait();
+  inFlight_ = {};
 }
 
 std::string TfrxCustomImageExport::WaitForImage() {

@@ -15,6 +15,7 @@
 #include <jerror.h>
 
 #include "platform/Picture.h"
+#include "platform/PixelRows.h"
 
 namespace {
 

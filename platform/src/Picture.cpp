@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/PixelRows.h"
+
 namespace {
 size_t StrideOf(int width, TPixelFormat format) {
   const size_t bits = static_cast<size_t>(width) * static_cast<size_t>(format);

@@ -1,12 +1,13 @@
 // Bitmaps over QImage. Drawing always goes to a 32-bit RGB image, where every raster
 // operation works; the pixels are converted to the bitmap's own depth when they are
-// read, and only when something was drawn since the last read. Surface() gives the
+// read, and only when something was drawn since the last read. BitmapSurface gives the
 // image's own rows, for readers that take its layout as it is.
 #include <QImage>
 #include <QPainter>
 #include <bit>
 #include <cstring>
 
+#include "platform/PixelRows.h"
 #include "platform/QtCanvas.h"
 
 namespace {
@@ -46,7 +47,7 @@ class TQtBitmap : public TBitmap {
     return pixels_;
   }
 
-  TPixelRows Surface() const override {
+  TPixelRows Surface() const {
     if (image_.isNull()) return TPixelRows{nullptr, 0, 0, 0, TPixelLayout::BGRX};
     return TPixelRows{image_.constBits(), static_cast<size_t>(image_.bytesPerLine()), image_.width(),
                       image_.height(), TPixelLayout::BGRX};
@@ -106,4 +107,10 @@ std::unique_ptr<TBitmap> NewBitmap(int width, int height, TPixelFormat format, i
                         " pixels exceeds the picture limit of " +
                         std::to_string(kMaxPicturePixels) + " pixels");
   return std::make_unique<TQtBitmap>(width, height, format, pixelsPerInch);
+}
+
+TPixelRows BitmapSurface(TBitmap& bitmap) {
+  // NewBitmap makes every bitmap there is; anything else has no surface to give.
+  const auto* qt = dynamic_cast<const TQtBitmap*>(&bitmap);
+  return qt ? qt->Surface() : TPixelRows{nullptr, 0, 0, 0, TPixelLayout::BGRX};
 }

@@ -7,6 +7,7 @@
 
 #include "GuiTestApp.h"
 #include "platform/Canvas.h"
+#include "platform/PixelRows.h"
 
 namespace {
 
@@ -391,7 +392,7 @@ TEST_F(BitmapCanvasTest, SurfaceHoldsTheDrawingInPlaceWhateverTheDepth) {
     auto bmp = NewBitmap(6, 4, format);
     bmp->Canvas().SetPixel(1, 2, clRed);
     bmp->Canvas().SetPixel(4, 3, clGreen);
-    const TPixelRows rows = bmp->Surface();
+    const TPixelRows rows = BitmapSurface(*bmp);
     ASSERT_EQ(rows.Layout, TPixelLayout::BGRX);
     ASSERT_EQ(rows.Width, 6);
     ASSERT_EQ(rows.Height, 4);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Picture.h"
+#include "platform/PixelRows.h"
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "output/frxClassExport.h"
 #include "platform/Canvas.h"
 #include "platform/Picture.h"
+#include "platform/PixelRows.h"
 
 class TStream;
 
@@ -96,6 +97,8 @@ class TfrxCustomImageExport : public TfrxCustomExportFilter {
   // Waits for the image in flight, lists its file, and writes it into the output stream
   // when one is set; the error that kept it from being saved, or empty.
   std::string WaitForImage();
+  // Forgets the image in flight (its file, its error) once no worker reads a bitmap.
+  void DropImageInFlight();
   void ReportSaveError(const std::string& message);
 
   bool cropImages_ = false;

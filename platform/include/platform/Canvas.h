@@ -355,11 +355,6 @@ class TBitmap {
   virtual TCanvas& Canvas() = 0;
   // Valid until the next drawing call on the canvas.
   virtual const TRasterImage& Pixels() = 0;
-  // The surface the canvas draws into, read in place (32-bit rows: BGRX on this
-  // platform, whatever PixelFormat says). It holds everything drawn so far and stays
-  // valid while the bitmap lives and nothing draws on it; being plain memory, another
-  // thread may read it meanwhile, as long as the hand-over is synchronised.
-  virtual TPixelRows Surface() const = 0;
   const uint8_t* ScanLine(int y) { return Pixels().Row(y); }
   TColor Pixel(int x, int y) { return Pixels().Pixel(x, y); }
 };

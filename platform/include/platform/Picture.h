@@ -81,36 +81,8 @@ TRasterImage DecodePng(std::span<const uint8_t> data);
 // Decodes by the detected kind; unknown data raises TPictureError.
 TRasterImage DecodePicture(std::span<const uint8_t> data);
 
-// Rows of pixels kept elsewhere (a bitmap's own surface, a buffer), read in place by
-// the encoders instead of being copied into a TRasterImage first. The view owns
-// nothing: the memory must stay unchanged while it is read.
-enum class TPixelLayout : uint8_t {
-  Grey,  // one byte per pixel
-  RGB,   // red, green, blue
-  RGBX,  // red, green, blue and a byte that is ignored
-  BGRX,  // blue, green, red and a byte that is ignored (a 32-bit RGB word on little-endian)
-};
-
-struct TPixelRows {
-  const uint8_t* Data = nullptr;  // the first pixel of the top row
-  size_t Stride = 0;              // bytes from one row to the next
-  int Width = 0;
-  int Height = 0;
-  TPixelLayout Layout = TPixelLayout::RGB;
-
-  static int BytesPerPixel(TPixelLayout layout);
-  // The rows of the rectangle at (left, top) of the given size, clipped to these rows.
-  TPixelRows Part(int left, int top, int width, int height) const;
-};
-
-// Grey bytes (0 black, 255 white) of `count` pixels of a pf1bit row, from pixel `first`.
-void BitsToGrey(const uint8_t* row, int first, int count, uint8_t* grey);
-
 // Encoding. `quality` is 1..100 (values outside are clamped). A 1-bit picture gives a
 // greyscale JPEG of black and white; alpha is dropped (JPEG has none).
 std::vector<uint8_t> EncodeJpeg(const TRasterImage& image, int quality = 90);
-// The same from rows read in place; Grey rows give a greyscale JPEG. Touches nothing but
-// the rows, so it may run on any thread.
-std::vector<uint8_t> EncodeJpeg(const TPixelRows& rows, int quality = 90);
 // PNG keeps the format: 1-bit grey, 24-bit RGB, 32-bit RGBA.
 std::vector<uint8_t> EncodePng(const TRasterImage& image);
