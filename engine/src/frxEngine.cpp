@@ -13,7 +13,7 @@
 
 namespace {
 
-TfrxDataSet* AsDataSet(TfrxComponent* c) { return dynamic_cast<TfrxDataSet*>(c); }
+TfrxDataSet* AsDataSet(TfrxComponent* c) { return frxCast<TfrxDataSet>(c); }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ int TfrxCustomEngine::GetAnchorPage(const std::string& text) const { return page
 std::vector<TfrxReportPage*> TfrxEngine::ReportPages() const {
   std::vector<TfrxReportPage*> pages;
   for (TfrxComponent* c : report_.Objects())
-    if (auto* page = dynamic_cast<TfrxReportPage*>(c)) pages.push_back(page);
+    if (auto* page = frxCast<TfrxReportPage>(c)) pages.push_back(page);
   return pages;
 }
 
@@ -47,7 +47,7 @@ bool TfrxEngine::CheckDataSetConflicts() {
     }
     const char* conflict = nullptr;
     for (TfrxBand* band : page->LinkedBands()) {
-      auto* data = dynamic_cast<TfrxDataBand*>(band);
+      auto* data = frxCast<TfrxDataBand>(band);
       if (data && reportDataSet && data->DataSet() == reportDataSet) {
         conflict = "Cannot use the same dataset for Report.DataSet and Band.DataSet";
         break;
@@ -55,7 +55,7 @@ bool TfrxEngine::CheckDataSetConflicts() {
     }
     if (!conflict && page->DataSet())
       for (TfrxBand* band : page->LinkedBands()) {
-        auto* data = dynamic_cast<TfrxDataBand*>(band);
+        auto* data = frxCast<TfrxDataBand>(band);
         if (data && data->DataSet() == page->DataSet()) {
           conflict = "Cannot use the same dataset for Page.DataSet and Band.DataSet";
           break;
@@ -237,7 +237,7 @@ void TfrxEngine::BeginPageRun(TfrxReportPage& page) {
 void TfrxEngine::ShowPageObjects(TfrxReportPage& page) {
   std::vector<TfrxComponent*> objects;
   for (TfrxComponent* c : page.Objects())
-    if (!dynamic_cast<TfrxBand*>(c)) objects.push_back(c);
+    if (!frxCast<TfrxBand>(c)) objects.push_back(c);
   if (objects.empty()) return;
   // A band of the whole printable area carries them for one output; they go back to
   // the page afterwards, in their order, whatever happens.
@@ -278,12 +278,12 @@ void TfrxEngine::OpenPage() {
     TfrxHeaderListItem& item = repeatHeaders_.Items(i);
     TfrxBand* band = item.Band;
     if (!band || band == pageBreakBand_) continue;
-    const bool isHeader = dynamic_cast<TfrxHeader*>(band) != nullptr;
+    const bool isHeader = frxCast<TfrxHeader>(band) != nullptr;
     if (((isHeader && keepHeader_) || item.InKeep) && !keepFooter_) continue;
-    if (suppressHeaders_ && (isHeader || dynamic_cast<TfrxGroupHeader*>(band))) continue;
+    if (suppressHeaders_ && (isHeader || frxCast<TfrxGroupHeader>(band))) continue;
     if (isHeader && band == lastPlacedBand_) continue;
-    const bool isPageHeader = dynamic_cast<TfrxPageHeader*>(band) != nullptr;
-    const bool isTitle = dynamic_cast<TfrxReportTitle*>(band) != nullptr;
+    const bool isPageHeader = frxCast<TfrxPageHeader>(band) != nullptr;
+    const bool isTitle = frxCast<TfrxReportTitle>(band) != nullptr;
     TfrxBand* shown = band;
     if (isPageHeader && onFirstPage_ && !band->PrintOnFirstPage()) {
       if (!band->PrintChildIfInvisible()) continue;
@@ -346,7 +346,7 @@ void TfrxEngine::ShowFixedBand(TfrxBand& band) {
   if (band.Visible()) {
     band.SetLeft(0);
     band.SetTop(curY_);
-    auto* footer = dynamic_cast<TfrxPageFooter*>(&band);
+    auto* footer = frxCast<TfrxPageFooter>(&band);
     const bool skipped = footer && ((onFirstPage_ && !footer->PrintOnFirstPage()) ||
                                     (onLastPage_ && !footer->PrintOnLastPage() && !inCompletePage_));
     if (skipped) {
@@ -417,7 +417,7 @@ void TfrxEngine::NewPage() {
   if (page.EndlessHeight()) {
     // The page just completed keeps the height of what it holds.
     if (TfrxComponent* built = pages_.BuildPage(pages_.CurrentPage())) {
-      if (auto* builtPage = dynamic_cast<TfrxReportPage*>(built)) {
+      if (auto* builtPage = frxCast<TfrxReportPage>(built)) {
         builtPage->SetPaperWidth(pageWidth_ / fr01cm + page.LeftMargin() + page.RightMargin());
         builtPage->SetPaperHeight((BottomBandsHeight() + curY_) / fr01cm + page.TopMargin() + page.BottomMargin());
         builtPage->SetPaperSize(256);
@@ -453,7 +453,7 @@ void TfrxEngine::OpenColumn() {
   curY_ = columnTopY_;
   for (int i = 0; i < repeatHeaders_.Count(); ++i) {
     TfrxHeaderListItem& item = repeatHeaders_.Items(i);
-    if (!item.Band || dynamic_cast<TfrxPageHeader*>(item.Band) || item.Band == lastPlacedBand_ || item.InKeep ||
+    if (!item.Band || frxCast<TfrxPageHeader>(item.Band) || item.Band == lastPlacedBand_ || item.InKeep ||
         keepHeader_)
       continue;
     curX_ = item.Left + offset;

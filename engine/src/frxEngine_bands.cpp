@@ -18,14 +18,14 @@ bool RangesOverlap(double start1, double end1, double start2, double end2) {
   return start1 < end2 - kEpsilon && start2 < end1 - kEpsilon;
 }
 
-TfrxStretcheable* AsStretcheable(TfrxComponent* c) { return dynamic_cast<TfrxStretcheable*>(c); }
+TfrxStretcheable* AsStretcheable(TfrxComponent* c) { return frxCast<TfrxStretcheable>(c); }
 
 TfrxShiftMode ShiftModeOf(const TfrxReportComponent& c) {
-  auto* view = dynamic_cast<const TfrxView*>(&c);
+  auto* view = frxCast<const TfrxView>(&c);
   return view ? view->ShiftMode() : smAlways;
 }
 
-bool IsNullBand(const TfrxBand& band) { return dynamic_cast<const TfrxNullBand*>(&band) != nullptr; }
+bool IsNullBand(const TfrxBand& band) { return frxCast<const TfrxNullBand>(&band) != nullptr; }
 
 // An object's rectangle in page coordinates, for the shift tree.
 struct TShiftRect {
@@ -94,9 +94,9 @@ bool TfrxEngine::ShowBandReturningVisible(TfrxBand* band) {
   if (band->Child() && (visible || band->PrintChildIfInvisible())) ShowBand(band->Child());
   if (band->KeepChild()) FinishKeep(band);
   // A printed data row opens the page run for keeping.
-  if (visible && dynamic_cast<TfrxDataBand*>(band) && !band->Vertical()) noBandPlaced_ = false;
+  if (visible && frxCast<TfrxDataBand>(band) && !band->Vertical()) noBandPlaced_ = false;
   // A row counts once the band and its children are out.
-  if (dynamic_cast<TfrxDataBand*>(band)) aggregates_.AddRow(band, 0);
+  if (frxCast<TfrxDataBand>(band)) aggregates_.AddRow(band, 0);
   return visible;
 }
 
@@ -106,7 +106,7 @@ void TfrxEngine::ShowBandOfClass(const TfrxClassInfo& bandClass) {
 
 bool TfrxEngine::PlaceBand(TfrxBand& band) {
   if (band.Vertical()) return ShowVerticalBand(band);
-  const bool withCells = band.HasVerticalCells && !dynamic_cast<TfrxPageHeader*>(&band);
+  const bool withCells = band.HasVerticalCells && !frxCast<TfrxPageHeader>(&band);
   if (withCells) {
     // The cells are produced first; the band then carries them, and is never split.
     const bool allowSplit = band.AllowSplit();
@@ -127,11 +127,11 @@ bool TfrxEngine::PlaceBand(TfrxBand& band) {
 }
 
 bool TfrxEngine::PlaceBandItself(TfrxBand& band) {
-  auto* dataBand = dynamic_cast<TfrxDataBand*>(&band);
-  const bool rowBand = dataBand || dynamic_cast<TfrxGroupHeader*>(&band);
+  auto* dataBand = frxCast<TfrxDataBand>(&band);
+  const bool rowBand = dataBand || frxCast<TfrxGroupHeader>(&band);
   if (!inOpenPage_ && band.Visible() && band.StartNewPage() && !outputTarget_ && (!rowBand || band.BandRowNo != 1)) {
     pageBreakBand_ = &band;
-    auto* group = dynamic_cast<TfrxGroupHeader*>(&band);
+    auto* group = frxCast<TfrxGroupHeader>(&band);
     if (group && group->ResetPageNumbers()) pages_.CloseLogicalNumbering();
     NewPage();
     pageBreakBand_ = nullptr;
@@ -144,7 +144,7 @@ bool TfrxEngine::PlaceBandItself(TfrxBand& band) {
   if (visible) {
     const bool multiColumn = dataBand && dataBand->Columns() > 1;
     const bool fitTested =
-        !multiColumn && !dynamic_cast<TfrxOverlay*>(&band) && !IsNullBand(band) && !outputTarget_;
+        !multiColumn && !frxCast<TfrxOverlay>(&band) && !IsNullBand(band) && !outputTarget_;
     bool split = false;
     if (fitTested && FreeSpace() < band.Height()) {
       const bool tallerThanPage = band.Height() > PageHeight() - BottomBandsHeight();
@@ -159,7 +159,7 @@ bool TfrxEngine::PlaceBandItself(TfrxBand& band) {
       } else {
         if (!holding_) RepeatForSuppression(band);
         // The child of a page header never breaks the page.
-        if (!(dynamic_cast<TfrxChild*>(&band) && inPageHeader_)) NewColumn();
+        if (!(frxCast<TfrxChild>(&band) && inPageHeader_)) NewColumn();
       }
     }
     if (!split) {
@@ -205,7 +205,7 @@ void TfrxEngine::PrepareBand(TfrxBand& band) {
   bool grew = false;
   std::vector<TfrxSubreport*> onParent;
   for (TfrxComponent* object : OwnObjects(band)) {
-    auto* c = dynamic_cast<TfrxReportComponent*>(object);
+    auto* c = frxCast<TfrxReportComponent>(object);
     if (!c) continue;
     report_.SetCurrentObjectName(c->Name());
     c->BeforePrint();
@@ -215,7 +215,7 @@ void TfrxEngine::PrepareBand(TfrxBand& band) {
     if (!c->Visible()) continue;
     c->FetchData();
     report_.RunScriptEvent(c, c->OnAfterData());
-    if (auto* subreport = dynamic_cast<TfrxSubreport*>(c); subreport && subreport->PrintOnParent() && subreport->Page())
+    if (auto* subreport = frxCast<TfrxSubreport>(c); subreport && subreport->PrintOnParent() && subreport->Page())
       onParent.push_back(subreport);
     TfrxStretcheable* s = AsStretcheable(c);
     if (!s || s->StretchMode() == smDontStretch) continue;
@@ -243,12 +243,12 @@ void TfrxEngine::ReleaseBand(TfrxBand& band) {
   const std::vector<TfrxComponent*> own = OwnObjects(band);
   if (band.Visible())
     for (TfrxComponent* object : own)
-      if (auto* c = dynamic_cast<TfrxReportComponent*>(object)) {
+      if (auto* c = frxCast<TfrxReportComponent>(object)) {
         report_.SetCurrentObjectName(c->Name());
         report_.FireAfterPrint(*c);
       }
   for (TfrxComponent* object : own)
-    if (auto* c = dynamic_cast<TfrxReportComponent*>(object)) c->AfterPrint();
+    if (auto* c = frxCast<TfrxReportComponent>(object)) c->AfterPrint();
   report_.FireAfterPrint(band);
   band.AfterPrint();
   if (band.OwnObjectCount != -1) {
@@ -275,7 +275,7 @@ void TfrxEngine::BuildShiftTree(TfrxBand& band) {
   rects.push_back({nullptr, 0, band.Top() - 2, band.Width(), 1});
   std::vector<TShiftRect> objects;
   for (TfrxComponent* object : band.Objects())
-    if (auto* c = dynamic_cast<TfrxReportComponent*>(object)) {
+    if (auto* c = frxCast<TfrxReportComponent>(object)) {
       c->ShiftDependents().clear();
       objects.push_back({c, c->AbsLeft(), c->AbsTop(), c->Width(), c->Height()});
     }
@@ -303,5 +303,5 @@ void TfrxEngine::BuildShiftTree(TfrxBand& band) {
 void TfrxEngine::ShiftObjects(TfrxBand& band) {
   TShifter().Shift(band, true, 0);
   for (TfrxComponent* object : band.Objects())
-    if (auto* c = dynamic_cast<TfrxReportComponent*>(object)) c->ExtraHeight = 0;
+    if (auto* c = frxCast<TfrxReportComponent>(object)) c->ExtraHeight = 0;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<TfrxBand*>& LinkedBandsOf(TfrxComponent& owner) {
-  if (auto* page = dynamic_cast<TfrxReportPage*>(&owner)) return page->LinkedBands();
+  if (auto* page = frxCast<TfrxReportPage>(&owner)) return page->LinkedBands();
   return static_cast<TfrxBand&>(owner).LinkedBands();
 }
 
@@ -28,7 +28,7 @@ std::vector<TfrxGroupHeader*> GroupChainOf(const TfrxDataBand& band) {
 bool frxForgetRepeatedValues(TfrxBand& band) {
   bool any = false;
   for (TfrxComponent* c : band.Objects())
-    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c); memo && memo->SuppressRepeated()) {
+    if (auto* memo = frxCast<TfrxCustomMemoView>(c); memo && memo->SuppressRepeated()) {
       memo->SetLastValue(Variant::Null());
       any = true;
     }
@@ -37,7 +37,7 @@ bool frxForgetRepeatedValues(TfrxBand& band) {
 
 bool TfrxEngine::HasDetailData(TfrxComponent& owner, bool printIfEmpty) {
   if (printIfEmpty) return true;
-  const bool isPage = dynamic_cast<TfrxReportPage*>(&owner) != nullptr;
+  const bool isPage = frxCast<TfrxReportPage>(&owner) != nullptr;
   // A copy: a script event may relink nothing, but the list must not move under us.
   const std::vector<TfrxBand*> bands = LinkedBandsOf(owner);
   if (bands.empty()) return !isPage;
@@ -163,8 +163,8 @@ bool TfrxEngine::AddBandOutline(TfrxBand& band, bool visible) {
 
 void TfrxEngine::PushHeader(TfrxBand* band) {
   if (!band || !band->ReprintOnNewPage()) return;
-  const bool isHeader = dynamic_cast<TfrxHeader*>(band) != nullptr;
-  if (!isHeader && !dynamic_cast<TfrxGroupHeader*>(band)) return;
+  const bool isHeader = frxCast<TfrxHeader>(band) != nullptr;
+  if (!isHeader && !frxCast<TfrxGroupHeader>(band)) return;
   (band->Vertical() ? verticalHeaders_ : repeatHeaders_).Add(band, pageOriginX_, holding_ && !isHeader);
 }
 

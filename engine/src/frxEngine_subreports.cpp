@@ -15,7 +15,7 @@
 std::vector<TfrxSubreport*> TfrxEngine::VisibleSubreports(const TfrxBand& band, bool printOnParent) {
   std::vector<TfrxSubreport*> found;
   for (TfrxComponent* c : band.Objects())
-    if (auto* subreport = dynamic_cast<TfrxSubreport*>(c);
+    if (auto* subreport = frxCast<TfrxSubreport>(c);
         subreport && subreport->Visible() && subreport->Page() && subreport->PrintOnParent() == printOnParent)
       found.push_back(subreport);
   return found;

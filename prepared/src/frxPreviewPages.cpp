@@ -94,7 +94,7 @@ double TfrxPreviewPages::CurY() const { return engine_ ? engine_->CurY() : 0; }
 const std::string& TfrxPreviewPages::StoredText(const TfrxComponent& sourceObject) const {
   static const std::string none;
   auto found = storedTexts_.find(&sourceObject);
-  return found == storedTexts_.end() ? none : found->second;
+  return found == storedTexts_.end() ? none : found->second.Text();
 }
 
 void TfrxPreviewPages::ClearPageCache() { pageCache_.clear(); }
@@ -145,7 +145,7 @@ TfrxComponent* TfrxPreviewPages::NewCopyOf(TfrxComponent& source, TfrxComponent*
   const TfrxClassInfo& cls = source.ClassInfo();
   if (!cls.Factory()) return nullptr;
   TfrxComponent* copy = cls.Factory()(parent);
-  auto* picture = dynamic_cast<TfrxPictureView*>(&source);
+  auto* picture = frxCast<TfrxPictureView>(&source);
   const bool pictureStored = picture && picture->PictureStored();
   if (picture) picture->SetPictureStored(false);
   try {
@@ -171,10 +171,10 @@ TfrxComponent* TfrxPreviewPages::CopyForOutput(TfrxComponent& source, TfrxCompon
 
 void TfrxPreviewPages::SetStoredText(TfrxComponent& copy) {
   if (copy.StyleFlags() & csoStoredInFull) {
-    storedTexts_[&copy] = copy.ClassName();
+    storedTexts_[&copy] = TfrxCompiledObjectText(copy.ClassName());
   } else {
     TfrxXMLSerializer serializer;
-    storedTexts_[&copy] = serializer.ObjectToText(&copy);
+    storedTexts_[&copy] = TfrxCompiledObjectText(serializer.ObjectToText(&copy));
   }
 }
 
@@ -188,7 +188,7 @@ void TfrxPreviewPages::RegisterSourcePage(TfrxComponent& templatePage) {
     original->SetSourceObject(copy);
     std::string alias = dictionary_.AddUnique(AliasPrefix(*copy), SourceName(pageIndex, *copy), copy);
     if (copy->IsMemoView())
-      if (auto* view = dynamic_cast<TfrxView*>(copy)) {
+      if (auto* view = frxCast<TfrxView>(copy)) {
         view->SetDataSet(nullptr);
         view->SetDataField("");
       }

@@ -43,21 +43,24 @@ void TfrxPreviewPages::ReportUnknownClass(const std::string& name) {
 
 TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent& parent) {
   const TfrxComponent* source = FindSource(element.Name);
-  std::string text = source ? StoredText(*source) : element.Name;
-  const std::string className = text.substr(0, text.find(' '));
-  const TfrxClassInfo* cls = frxFindClass(className);
+  auto stored = source ? storedTexts_.find(source) : storedTexts_.end();
+  const std::string_view className =
+      stored != storedTexts_.end() ? stored->second.ClassName() : std::string_view(source ? "" : element.Name);
+  const TfrxClassInfo* cls = stored != storedTexts_.end() ? stored->second.Class() : frxFindClass(className);
   // Pages and reports never stand inside a page; a file that says so is not obeyed.
   if (!cls || !cls->Factory() || cls->InheritsFrom("TfrxReport") || cls->InheritsFrom("TfrxPage")) {
-    ReportUnknownClass(className);
+    ReportUnknownClass(std::string(className));
     return nullptr;
   }
-  text += ' ';
-  text += element.Text;
   TfrxXMLSerializer serializer;
-  TfrxComponent* object = serializer.LoadObjectFromText(text, &parent, true);
+  // A source object's text is read once and applied to each of its copies; its
+  // differences follow (later attributes win).
+  TfrxComponent* object = stored != storedTexts_.end()
+                              ? serializer.LoadObjectFromText(stored->second, element.Text, &parent)
+                              : serializer.LoadObjectFromText(element.Name + ' ' + element.Text, &parent, true);
   if (object->IsPageObject()) {
     delete object;
-    ReportUnknownClass(className);
+    ReportUnknownClass(std::string(className));
     return nullptr;
   }
   report_.Errors().AddAll(serializer.ErrorTexts());
@@ -67,7 +70,7 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
     } catch (const EComponentError&) {
       // A name another object of the page already has: the object is drawn all the same.
     }
-    if (auto* picture = dynamic_cast<TfrxPictureView*>(object); picture && picture->Picture().Empty())
+    if (auto* picture = frxCast<TfrxPictureView>(object); picture && picture->Picture().Empty())
       FetchCachedPicture(*picture);
   }
   return object;
@@ -269,13 +272,13 @@ void TfrxPreviewPages::DrawPageTo(int index, TCanvas& canvas, double scaleX, dou
     canvas.IntersectClip(paper);
   }
   page->SetPrinting(printing);
-  if (auto* reportPage = dynamic_cast<TfrxReportPage*>(page))
+  if (auto* reportPage = frxCast<TfrxReportPage>(page))
     reportPage->PaintPageBackground(canvas, scaleX, scaleY, offsetX, offsetY);
   offsetX += PageFloat(*page, "LeftMargin") * fr01cm * scaleX;
   offsetY += PageFloat(*page, "TopMargin") * fr01cm * scaleY;
   const TRect clip = canvas.ClipBounds();
   for (TfrxComponent* object : page->AllObjects()) {
-    auto* view = dynamic_cast<TfrxView*>(object);
+    auto* view = frxCast<TfrxView>(object);
     if (!view || (printing && !view->Printable())) continue;
     const double left = view->AbsLeft() * scaleX + offsetX - 20, top = view->AbsTop() * scaleY + offsetY - 20;
     const double right = (view->AbsLeft() + view->Width()) * scaleX + offsetX + 20;
@@ -285,7 +288,7 @@ void TfrxPreviewPages::DrawPageTo(int index, TCanvas& canvas, double scaleX, dou
     if (!visible) continue;
     view->SetPrinting(printing);
     // Memos put these into "[TotalPages#]" and "[CopyName#]" as they are drawn.
-    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) {
+    if (auto* memo = frxCast<TfrxCustomMemoView>(view)) {
       memo->SetTotalPagesValue(Count());
       memo->SetCopyNumber(copyNumber_);
       memo->SetPrintScale(printScaleFactor_);

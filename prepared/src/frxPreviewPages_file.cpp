@@ -141,7 +141,8 @@ void TfrxPreviewPages::ReadSourcePages() {
     serializer.LegacyText = xml_.LegacyText;
     serializer.LoadRoot(page.get(), &item);
     report_.Errors().AddAll(serializer.ErrorTexts());
-    for (TfrxComponent* object : page->AllObjects()) storedTexts_[object] = serializer.ObjectToText(object);
+    for (TfrxComponent* object : page->AllObjects())
+      storedTexts_[object] = TfrxCompiledObjectText(serializer.ObjectToText(object));
     sourcePages_.push_back(std::move(page));
   }
   element.Clear();

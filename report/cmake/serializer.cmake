@@ -3,4 +3,5 @@
 list(APPEND REPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/frxXMLSerializer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/frxXMLSerializer_propdata.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/frxXMLSerializer_compiled.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/frxClass_streaming.cpp)

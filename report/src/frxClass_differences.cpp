@@ -68,7 +68,7 @@ void TfrxFrame::WriteDifferences(const TfrxFrame& r, std::string& out) const {
 
 std::string TfrxView::WriteDifferences(const TfrxComponent* reference) const {
   std::string out = TfrxReportComponent::WriteDifferences(reference);
-  const TfrxView* r = dynamic_cast<const TfrxView*>(reference);
+  const TfrxView* r = frxCast<const TfrxView>(reference);
   if (!r) return out;
   IntAttr(out, "BrushStyle", brushStyle_, r->brushStyle_);
   IntAttr(out, "Align", align_, r->align_);

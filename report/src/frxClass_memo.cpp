@@ -166,7 +166,7 @@ void TfrxCustomMemoView::SetFlowTo(TfrxCustomMemoView* memo) {
   if (flowTo_) FreeNotification(flowTo_);
 }
 
-void TfrxCustomMemoView::SetFlowToComponent(TfrxComponent* c) { SetFlowTo(dynamic_cast<TfrxCustomMemoView*>(c)); }
+void TfrxCustomMemoView::SetFlowToComponent(TfrxComponent* c) { SetFlowTo(frxCast<TfrxCustomMemoView>(c)); }
 
 void TfrxCustomMemoView::Notification(TComponent* component, TOperation operation) {
   TfrxStretcheable::Notification(component, operation);
@@ -175,7 +175,7 @@ void TfrxCustomMemoView::Notification(TComponent* component, TOperation operatio
 
 void TfrxCustomMemoView::SetStyle(const std::string& name) {
   style_ = name;
-  auto* report = dynamic_cast<TfrxReport*>(OwningReport());
+  auto* report = frxCast<TfrxReport>(OwningReport());
   if (!report) return;
   if (const TfrxStyleItem* item = report->Styles().Find(name)) TakeStyle(*item);
 }
@@ -285,7 +285,7 @@ void TfrxCustomMemoView::WriteMemoDifferences(const TfrxCustomMemoView& r, std::
 
 std::string TfrxCustomMemoView::WriteDifferences(const TfrxComponent* reference) const {
   std::string out = TfrxStretcheable::WriteDifferences(reference);
-  if (const auto* r = dynamic_cast<const TfrxCustomMemoView*>(reference)) WriteMemoDifferences(*r, out);
+  if (const auto* r = frxCast<const TfrxCustomMemoView>(reference)) WriteMemoDifferences(*r, out);
   return out;
 }
 

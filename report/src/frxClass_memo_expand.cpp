@@ -65,7 +65,7 @@ bool IsZeroValue(const Variant& value) { return value.isNumeric() && value.toDou
 
 }  // namespace
 
-TfrxReport* TfrxCustomMemoView::Report() const { return dynamic_cast<TfrxReport*>(OwningReport()); }
+TfrxReport* TfrxCustomMemoView::Report() const { return frxCast<TfrxReport>(OwningReport()); }
 
 int TfrxCustomMemoView::CodePage() const {
   return useDefaultCharset_ ? codepage::kSystemAnsi : codepage::CharsetCodePage(Font().Charset);
@@ -88,7 +88,7 @@ void TfrxCustomMemoView::FetchData() {
 }
 
 void TfrxCustomMemoView::FetchFieldData() {
-  auto* dataSet = dynamic_cast<TfrxDataSet*>(DataSet());
+  auto* dataSet = frxCast<TfrxDataSet>(DataSet());
   if (!dataSet) return;
   const std::string& field = DataField();
   if (dataSet->IsBlobField(field)) {

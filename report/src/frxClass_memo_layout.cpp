@@ -46,7 +46,7 @@ void ReplaceFirstNoCase(std::u16string& text, std::u16string_view tag, std::u16s
 }  // namespace
 
 TfrxDrawText& TfrxCustomMemoView::LayoutEngine() const {
-  if (auto* report = dynamic_cast<TfrxReport*>(OwningReport())) return report->DrawText();
+  if (auto* report = frxCast<TfrxReport>(OwningReport())) return report->DrawText();
   return frxDrawText();
 }
 
@@ -116,6 +116,8 @@ void TfrxCustomMemoView::ApplyFlowTo() {
 void TfrxCustomMemoView::SubstituteSecondPass() {
   if (!allowExpressions_) return;
   std::u16string text = Text();
+  // Both names end so; most texts hold neither, and keep their lines as they are.
+  if (text.find(u"#]") == std::u16string::npos) return;
   ReplaceFirstNoCase(text, u"[TOTALPAGES#]", codepage::ToWide(std::to_string(totalPagesValue_)));
   const std::string copyName = "CopyName" + std::to_string(copyNumber_);
   const TfrxVariables& globals = frxGlobalVariables();

@@ -236,9 +236,9 @@ void TfrxXMLSerializer::WriteProperties(TPersistent& object, const std::string& 
     }
   }
 
-  if (auto* memo = dynamic_cast<TfrxComponent*>(&object); memo && memo->IsMemoView()) {
+  if (auto* memo = frxCast<TfrxComponent>(&object); memo && memo->IsMemoView()) {
     std::u16string text = WithoutTrailingLineBreak(memo->MemoText());
-    auto* ancestorMemo = dynamic_cast<TfrxComponent*>(ancestor);
+    auto* ancestorMemo = frxCast<TfrxComponent>(ancestor);
     bool same = ancestorMemo && WithoutTrailingLineBreak(ancestorMemo->MemoText()) == text;
     if (!text.empty() && !same) attr("Text", EscapeXMLText(codepage::WideToUtf8(text)));
   }
@@ -257,13 +257,13 @@ void TfrxXMLSerializer::WriteProperties(TPersistent& object, const std::string& 
 
 std::string TfrxXMLSerializer::PropertiesToAttributes(TPersistent& object, const std::string& prefix,
                                                       TPersistent* ancestor) {
-  auto* component = dynamic_cast<TfrxComponent*>(&object);
+  auto* component = frxCast<TfrxComponent>(&object);
   if (!RootOwner && component) RootOwner = component;
   if (component) {
     component->SetWriting(true);
     if (!ancestor && AncestorLookup) ancestor = AncestorLookup(component->Name());
   }
-  auto* ancestorComponent = dynamic_cast<TfrxComponent*>(ancestor);
+  auto* ancestorComponent = frxCast<TfrxComponent>(ancestor);
   if (ancestorComponent) ancestorComponent->SetWriting(true);
   std::string out, rawData;
   try {
@@ -362,11 +362,13 @@ std::string TfrxXMLSerializer::DecodeString(const std::string& value) const {
   return LegacyText ? value : codepage::Utf8ToAnsi(value);
 }
 
-void TfrxXMLSerializer::SetValue(TPersistent& object, const TfrxPropInfo& p, const std::string& value) {
+TfrxXMLSerializer::TConvertedValue TfrxXMLSerializer::ConvertValue(const TfrxPropInfo& p,
+                                                                   const std::string& value) const {
+  TConvertedValue converted;
   switch (p.Kind) {
     case TfrxPropKind::Integer:
     case TfrxPropKind::Char:
-    case TfrxPropKind::WideChar: p.SetOrd(object, StrToInt(value)); return;
+    case TfrxPropKind::WideChar: converted.Ordinal = StrToInt(value); break;
     case TfrxPropKind::Enumeration: {
       // A number is an ordinal, anything else a value name; neither, or an ordinal
       // outside the type, never reaches the property.
@@ -377,26 +379,53 @@ void TfrxXMLSerializer::SetValue(TPersistent& object, const TfrxPropInfo& p, con
         ordinal = p.Enum ? p.Enum->IndexOf(value) : -1;
       if (!p.Enum || ordinal < 0 || ordinal >= static_cast<int64_t>(p.Enum->Values.size()))
         throw EConvertError("Invalid property value: " + p.Name + "=\"" + value + "\"");
-      p.SetOrd(object, ordinal);
-      return;
+      converted.Ordinal = ordinal;
+      break;
     }
     case TfrxPropKind::Set: {
       int64_t bits = StrToInt(value);
       int64_t mask = p.Enum ? (int64_t{1} << p.Enum->Values.size()) - 1 : 0xFFFFFFFF;
-      p.SetOrd(object, bits & mask);
-      return;
+      converted.Ordinal = bits & mask;
+      break;
     }
-    case TfrxPropKind::Float: p.SetFloat(object, frxStrToFloat(value)); return;
-    case TfrxPropKind::String: p.SetStr(object, DecodeString(value)); return;
+    case TfrxPropKind::Float: converted.Float = frxStrToFloat(value); break;
+    case TfrxPropKind::String:
+    case TfrxPropKind::Variant: converted.Text = DecodeString(value); break;
     case TfrxPropKind::WideString:
-      p.SetWStr(object, LegacyText ? codepage::ToWide(value) : codepage::Utf8ToWide(value));
-      return;
-    case TfrxPropKind::Variant: p.SetVar(object, Variant(DecodeString(value))); return;
-    case TfrxPropKind::Reference: fixups_.push_back({&object, &p, value}); return;
+      converted.WideText = LegacyText ? codepage::ToWide(value) : codepage::Utf8ToWide(value);
+      break;
+    case TfrxPropKind::Reference:
+    case TfrxPropKind::Strings:
+    case TfrxPropKind::WideStrings:
+    case TfrxPropKind::Object: break;
+  }
+  return converted;
+}
+
+void TfrxXMLSerializer::SetConverted(TPersistent& object, const TfrxPropInfo& p, const TConvertedValue& value) {
+  switch (p.Kind) {
+    case TfrxPropKind::Integer:
+    case TfrxPropKind::Char:
+    case TfrxPropKind::WideChar:
+    case TfrxPropKind::Enumeration:
+    case TfrxPropKind::Set: p.SetOrd(object, value.Ordinal); return;
+    case TfrxPropKind::Float: p.SetFloat(object, value.Float); return;
+    case TfrxPropKind::String: p.SetStr(object, value.Text); return;
+    case TfrxPropKind::WideString: p.SetWStr(object, value.WideText); return;
+    case TfrxPropKind::Variant: p.SetVar(object, Variant(value.Text)); return;
+    case TfrxPropKind::Reference:
     case TfrxPropKind::Strings:
     case TfrxPropKind::WideStrings:
     case TfrxPropKind::Object: return;  // reached through their paths
   }
+}
+
+void TfrxXMLSerializer::SetValue(TPersistent& object, const TfrxPropInfo& p, const std::string& value) {
+  if (p.Kind == TfrxPropKind::Reference) {
+    fixups_.push_back({&object, &p, value});
+    return;
+  }
+  SetConverted(object, p, ConvertValue(p, value));
 }
 
 bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name, std::string_view rawValue) {
@@ -404,7 +433,7 @@ bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
   if (name.size() == 1 && std::string_view("hltwux").find(name[0]) != std::string_view::npos) {
     // Cast only where a component is needed: a cast down the class tree costs more than
     // most attributes, and pages built for export apply some twenty per object.
-    auto* component = dynamic_cast<TfrxComponent*>(&root);
+    auto* component = frxCast<TfrxComponent>(&root);
     if (!component) return true;  // no target: applied nowhere
     std::string value = UnescapeXMLText(rawValue);
     switch (name[0]) {
@@ -451,7 +480,7 @@ bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
   const bool isText = frxSameText(rest, "Text"), isName = !isText && frxSameText(rest, "Name");
   // Only these two names need the target as a component (sub-objects such as Font rarely are).
   if (isText || isName) {
-    auto* target = dynamic_cast<TfrxComponent*>(object);
+    auto* target = frxCast<TfrxComponent>(object);
     if (target && isText && target->IsMemoView()) {
       target->SetMemoText(codepage::Utf8ToWide(UnescapeXMLText(rawValue)));
       return true;
@@ -468,20 +497,7 @@ bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
 
 void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersistent& object) {
   std::string_view previous;
-  size_t pos = 0;
-  const size_t end = text.size();
-  while (pos < end) {
-    while (pos < end && text[pos] == ' ') ++pos;
-    size_t eq = text.find('=', pos);
-    if (eq == std::string_view::npos) return;
-    std::string_view name = text.substr(pos, eq - pos);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name.empty()) return;
-    size_t open = text.find('"', eq + 1);
-    if (open == std::string_view::npos) return;
-    size_t close = text.find('"', open + 1);
-    std::string_view value = text.substr(open + 1, (close == std::string_view::npos ? end : close) - open - 1);
-    pos = close == std::string_view::npos ? end : close + 1;
+  frxForEachAttribute(text, [&](std::string_view name, std::string_view value) {
     try {
       if (!ApplyAttribute(object, name, value) && keepFor_ == &object)
         keepFor_->KeptAttributes().push_back({std::string(previous), std::string(name), std::string(value)});
@@ -491,7 +507,7 @@ void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersisten
       AddError(e.what());
     }
     previous = name;
-  }
+  });
 }
 
 void TfrxXMLSerializer::ReadPropData(TPersistent& object, std::string_view hex) {
@@ -545,7 +561,7 @@ void TfrxXMLSerializer::ReadElement(TfrxXMLItem& item, TfrxComponent* root, Tfrx
     target = root;
   } else {
     std::string name = item.Prop("Name");
-    if (!name.empty() && RootOwner) target = dynamic_cast<TfrxComponent*>(RootOwner->FindComponent(name));
+    if (!name.empty() && RootOwner) target = frxCast<TfrxComponent>(RootOwner->FindComponent(name));
     if (!target) {
       if (inherited) return;
       if (!cls->Factory()) {
@@ -640,12 +656,12 @@ TfrxComponent* TfrxXMLSerializer::FindReference(const std::string& name) const {
       if (!module) return nullptr;
       rest = rest.substr(second + 1);
     }
-    return dynamic_cast<TfrxComponent*>(module->FindComponent(rest));
+    return frxCast<TfrxComponent>(module->FindComponent(rest));
   }
   if (!RootOwner) return nullptr;
-  if (auto* found = dynamic_cast<TfrxComponent*>(RootOwner->FindComponent(name))) return found;
+  if (auto* found = frxCast<TfrxComponent>(RootOwner->FindComponent(name))) return found;
   if (RootReport() && RootOwner->Owner())
-    return dynamic_cast<TfrxComponent*>(RootOwner->Owner()->FindComponent(name));
+    return frxCast<TfrxComponent>(RootOwner->Owner()->FindComponent(name));
   return nullptr;
 }
 
@@ -681,25 +697,34 @@ void TfrxXMLSerializer::CopyPendingReferences(std::vector<TfrxFixupItem>& list) 
 // ---------------------------------------------------------------------------------------
 // Objects from text
 
+TfrxComponent* TfrxXMLSerializer::NewObject(const TfrxClassInfo* cls, std::string_view className,
+                                            TfrxComponent* owner) {
+  if (!cls || !cls->Factory()) throw EfrxClassNotFound(std::string(className));
+  TfrxComponent* object = cls->Factory()(owner);
+  RootOwner = owner;
+  object->SetLoading(true);
+  return object;
+}
+
+void TfrxXMLSerializer::FinishObject(TfrxComponent& object) {
+  object.SetLoading(false);
+  if (!object.IsReportObject()) object.Loaded();
+}
+
 TfrxComponent* TfrxXMLSerializer::LoadObjectFromText(std::string_view text, TfrxComponent* owner,
                                                      bool skipReferences) {
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
   if (text.empty()) return nullptr;
   size_t space = text.find(' ');
-  std::string className(text.substr(0, space));
-  const TfrxClassInfo* cls = frxFindClass(className);
-  if (!cls || !cls->Factory()) throw EfrxClassNotFound(className);
-  TfrxComponent* object = cls->Factory()(owner);
-  RootOwner = owner;
-  object->SetLoading(true);
+  const std::string_view className = text.substr(0, space);
+  TfrxComponent* object = NewObject(frxFindClass(className), className, owner);
   if (space != std::string_view::npos) AttributesToProperties(text.substr(space + 1), *object);
   if (skipReferences)
     fixups_.clear();
   else
     ResolveReferences();
-  object->SetLoading(false);
-  if (!object->IsReportObject()) object->Loaded();
+  FinishObject(*object);
   return object;
 }
 

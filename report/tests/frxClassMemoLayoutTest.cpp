@@ -137,6 +137,7 @@ TEST(MemoSecondPass, TotalPagesAndCopyNameAreFilledInOnce) {
       {true, 1, u"[CopyName#]: [TotalPages#]", u"Kopia: 7\r\n"},
       {true, 2, u"[CopyName#]", u"\r\n"},
       {false, 1, u"z [TotalPages#]", u"z [TotalPages#]\r\n"},
+      {true, 1, u"Razem do zapłaty:\r\n[Page#] z 7", u"Razem do zapłaty:\r\n[Page#] z 7\r\n"},
   };
   for (const auto& c : cases) {
     TfrxMemoView memo(nullptr);

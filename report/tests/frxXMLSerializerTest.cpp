@@ -551,6 +551,58 @@ TEST(SerializerText, ObjectToTextAndBack) {
   EXPECT_EQ(out.DataString(), "<" + text + "/>");
 }
 
+// An object text read once and applied again and again builds what reading the whole
+// text each time builds: same values, same errors, differences winning.
+TEST(SerializerText, CompiledTextBuildsWhatTheTextBuilds) {
+  struct Case {
+    std::string base, differences;
+  };
+  const std::string kinds = "TfrxTestAllKinds Left=\"37,7953\" Int=\"$1F\" Ch=\"66\" WCh=\"322\" Mode=\"baCenter\" "
+                            "Sides=\"255\" Ratio=\"1 000,5\" Caption=\"Warto&#156;&#263;\" WCaption=\"Zap&#179;acono\" "
+                            "Value=\"100*2\" Lines.Text=\"a&#13;&#10;b\" Font.Style=\"1\" Font.Name=\"Arial\" "
+                            "Frame.Typ=\"15\" frame.leftline.color=\"255\" Always=\"99\" ParentFont=\"False\"";
+  const Case cases[] = {
+      {kinds, ""},
+      {kinds, "Left=\"10\" Int=\"8\" Frame.Typ=\"3\" Mode=\"2\""},
+      {kinds, "l=\"5\" t=\"6\" w=\"7\" h=\"8\""},
+      // Values that do not convert are reported by every object built, as the text is.
+      {"TfrxTestAllKinds Int=\"12a\" Mode=\"baMiddle\" Left=\"1,2,3\" Ratio=\"4\"", "Mode=\"7\""},
+      // Unknown names, bad paths, names and references.
+      {"TfrxTestAllKinds Nope=\"1\" Frame.Nope.Color=\"1\" Name=\"1x\" Target=\"Memo1\" Int=\"9\"", "Target=\"nil\""},
+      {"TfrxTestAllKinds Blob.PropData=\"0A\" PropData=\"0B\"", ""},
+      {"TfrxTestMemoView Left=\"1\" Top=\"2\" Width=\"3\" Height=\"4\" Font.Style=\"1\" Frame.Width=\"2\" "
+       "Text=\"Faktura nr [Dane.&#34;Nr&#34;]\"",
+       "u=\"Zap\xC5\x82" "acono\" t=\"20\""},
+      {"TfrxTestMemoView Text=\"a\"", "x=\"Zap\xB3" "acono\" Text=\"b\""},
+      {"TfrxTestMemoView", "Left=\"3\""},
+  };
+  for (const Case& c : cases) {
+    // One compiled text for both decodings of strings: it follows the serializer using it.
+    TfrxCompiledObjectText text(c.base);
+    for (bool legacy : {true, false}) {
+      TfrxTestReport report;
+      auto* memo = new TfrxTestMemoView(&report);
+      memo->SetName("Memo1");
+      TfrxXMLSerializer plain, compiled;
+      plain.LegacyText = compiled.LegacyText = legacy;
+      for (int use = 0; use < 3; ++use) {
+        std::unique_ptr<TfrxComponent> expected(plain.LoadObjectFromText(c.base + " " + c.differences, &report, true));
+        std::unique_ptr<TfrxComponent> actual(compiled.LoadObjectFromText(text, c.differences, &report));
+        TfrxXMLSerializer writer;
+        writer.WriteDefaults = true;
+        EXPECT_EQ(writer.ObjectToText(actual.get()), writer.ObjectToText(expected.get()))
+            << c.base << " + " << c.differences << ", use " << use << (legacy ? "" : ", UTF-8");
+        EXPECT_FALSE(actual->IsLoading());
+        if (auto* m = dynamic_cast<TfrxTestMemoView*>(actual.get())) {
+          EXPECT_EQ(m->text, static_cast<TfrxTestMemoView*>(expected.get())->text) << c.base;
+          EXPECT_EQ(m->loadedCalls, 1);
+        }
+      }
+      EXPECT_EQ(compiled.ErrorTexts(), plain.ErrorTexts()) << c.base;
+    }
+  }
+}
+
 TEST(SerializerText, SkippedReferencesStayUnresolved) {
   TfrxTestReport report;
   auto* dane = new TfrxTestDataSet(&report);

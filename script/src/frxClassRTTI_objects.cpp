@@ -247,7 +247,7 @@ void TfrxPersistentRef::SetProperty(const std::string& name, const Variant& valu
 
 Variant frxScriptValue(TPersistent* object, TComponent* anchor) {
   if (!object) return Variant(int32_t{0});
-  if (auto* component = dynamic_cast<TComponent*>(object)) anchor = component;
+  if (auto* component = frxCast<TComponent>(object)) anchor = component;
   return fsObjectToVariant(&frx_rtti::Keep(object, "persistent", anchor, [&]() -> std::unique_ptr<TfsHostObject> {
     // Only a new stand-in needs its class: every memo hands itself to the script as it prints.
     const TfsHostClass& cls = InternClass(object->ClassInfo());

@@ -41,6 +41,7 @@ void TfsScript::AddEntry(const std::string& name, std::unique_ptr<TfsItemList> o
   std::string key = Upper(name);
   // Placed ahead of the entries of the same name: the newest is found first.
   table_.emplace_hint(table_.lower_bound(key), std::move(key), std::move(object));
+  ++symbolChanges_;
 }
 
 std::unique_ptr<TfsItemList> TfsScript::RemoveEntry(TfsItemList* object) {
@@ -48,6 +49,7 @@ std::unique_ptr<TfsItemList> TfsScript::RemoveEntry(TfsItemList* object) {
     if (it->second.get() != object) continue;
     std::unique_ptr<TfsItemList> taken = std::move(it->second);
     table_.erase(it);
+    ++symbolChanges_;
     return taken;
   }
   return nullptr;
@@ -117,9 +119,10 @@ bool TfsScript::CompileScript(TfsILParser& parser, bool buildProgram) {
 
 void TfsScript::RemoveWhere(const std::function<bool(const TfsItemList&)>& drop) {
   for (auto it = table_.begin(); it != table_.end();) {
-    if (drop(*it->second))
+    if (drop(*it->second)) {
       it = table_.erase(it);
-    else
+      ++symbolChanges_;
+    } else
       ++it;
   }
 }

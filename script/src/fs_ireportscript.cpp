@@ -169,12 +169,21 @@ bool TfsReportScript::FindVariable(const std::string& name, Variant& value) cons
   return true;
 }
 
+TfsCustomVariable* TfsReportScript::LocalSymbol(TCachedSymbol& cache, const char* name) const {
+  if (!cache.Found || cache.Changes != script_->SymbolChanges()) {
+    cache.Variable = script_->FindLocalSymbol(name);
+    cache.Changes = script_->SymbolChanges();
+    cache.Found = true;
+  }
+  return cache.Variable;
+}
+
 void TfsReportScript::SetValueVariable(const Variant& value) {
-  if (TfsCustomVariable* variable = script_->FindLocalSymbol("Value")) variable->WriteValue(value);
+  if (TfsCustomVariable* variable = LocalSymbol(value_, "Value")) variable->WriteValue(value);
 }
 
 void TfsReportScript::SetSelfVariable(TfrxComponent* view) {
-  if (TfsCustomVariable* variable = script_->FindLocalSymbol("Self")) variable->WriteValue(ObjectValue(view));
+  if (TfsCustomVariable* variable = LocalSymbol(self_, "Self")) variable->WriteValue(ObjectValue(view));
 }
 
 TfrxComponent* TfsReportScript::ComponentOfValue(const Variant& value) const {

@@ -90,6 +90,28 @@ TEST_F(ReportWithScript, CalcEvaluatesInTheReportsLanguage) {
   EXPECT_NO_THROW(report.Calc("1 div 0"));
 }
 
+// "Value" and "Self" are written for every object printed; a program prepared again
+// declares them anew, and the writes must reach the new ones.
+TEST_F(ReportWithScript, ValueAndSelfReachTheCurrentProgram) {
+  TfrxReport report;
+  auto* script = dynamic_cast<TfsReportScript*>(report.Script());
+  ASSERT_NE(script, nullptr);
+  TfrxMemoView memo(nullptr);
+  for (int run = 1; run <= 3; ++run) {
+    script->Reset("PascalScript");
+    script->RegisterReport(report);
+    for (int row = 1; row <= 2; ++row) {
+      script->SetValueVariable(Variant(int32_t{run * 10 + row}));
+      script->SetSelfVariable(row == 2 ? &memo : nullptr);
+      Variant value, self;
+      ASSERT_TRUE(script->FindVariable("Value", value));
+      EXPECT_EQ(fsVarToText(value), std::to_string(run * 10 + row));
+      ASSERT_TRUE(script->FindVariable("Self", self));
+      EXPECT_EQ(script->ComponentOfValue(self), row == 2 ? &memo : nullptr) << "run " << run;
+    }
+  }
+}
+
 TEST_F(ReportWithScript, CompileErrorsReachTheReportsErrors) {
   TfrxReport report;
   report.EngineOptions().NewSilentMode = simSilent;

@@ -39,6 +39,7 @@
 #include "report/frxClassPicture.h"
 #include "report/frxClassReport.h"
 #include "report/frxXML.h"
+#include "report/frxXMLSerializer.h"
 
 class TCanvas;
 class TStream;
@@ -404,7 +405,8 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   TfrxOutline outline_{*this};
   TfrxPictureCacheStreams pictures_;
   std::vector<std::unique_ptr<TfrxComponent>> sourcePages_;
-  std::map<const TfrxComponent*, std::string> storedTexts_;
+  // Compiled on first use: every output copy of a source object is built from its text.
+  std::map<const TfrxComponent*, TfrxCompiledObjectText> storedTexts_;
   std::vector<TCachedPage> pageCache_;  // most recently used first
   TPassMarks marks_;
   int logicalPageCount_ = 0;

@@ -35,6 +35,7 @@
 // - Errors: setters raise the classes' own errors (a rejected name, ...); the value
 //   readers raise EConvertError with the platform's text for bad numbers or names.
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -191,6 +192,19 @@ class TPersistent {
 #define TFRX_PERSISTENT_CLASS                      \
   static const TfrxClassInfo& StaticClassInfo();   \
   const TfrxClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+// A cast down the class tree by the declared class information, for the hot paths of
+// a run (every object of every band, every object of every built page): walking the
+// few parents of a class costs a fraction of dynamic_cast's search. The classes declare
+// their place in the tree as they derive, which builds with assertions check against
+// dynamic_cast on every use.
+template <class T, class From>
+T* frxCast(From* object) {
+  static_assert(std::is_base_of_v<From, T>, "frxCast goes down the class tree");
+  T* result = object && object->ClassInfo().InheritsFrom(T::StaticClassInfo()) ? static_cast<T*>(object) : nullptr;
+  assert(result == dynamic_cast<T*>(object));
+  return result;
+}
 
 namespace frx_detail {
 template <class S>

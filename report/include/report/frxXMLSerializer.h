@@ -191,6 +191,60 @@ struct TfrxFixupItem {
 // Standard CRC-32 (initial value all ones, final complement).
 uint32_t frxCRC32(std::string_view bytes);
 
+// Calls visit(name, raw value) for each attribute of an attribute text (name="value"
+// pairs separated by blanks), in order; a malformed rest ends the walk. A value without
+// its closing quote runs to the end of the text.
+template <class Visit>
+void frxForEachAttribute(std::string_view text, Visit&& visit) {
+  size_t pos = 0;
+  const size_t end = text.size();
+  while (pos < end) {
+    while (pos < end && text[pos] == ' ') ++pos;
+    const size_t eq = text.find('=', pos);
+    if (eq == std::string_view::npos) return;
+    std::string_view name = text.substr(pos, eq - pos);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name.empty()) return;
+    const size_t open = text.find('"', eq + 1);
+    if (open == std::string_view::npos) return;
+    const size_t close = text.find('"', open + 1);
+    std::string_view value = text.substr(open + 1, (close == std::string_view::npos ? end : close) - open - 1);
+    pos = close == std::string_view::npos ? end : close + 1;
+    visit(name, value);
+  }
+}
+
+// An object text ("ClassName attr=...") read once and applied to many new objects: the
+// prepared pages rebuild every output copy of a source object from the same text. On
+// the first use the property names are resolved against the object and the values
+// converted, so later uses cost the setters alone. What is out of the ordinary (memo
+// texts, raw data, references, values that do not convert) stays text and is applied
+// as the serializer reads it, so the result and the error texts are those of
+// LoadObjectFromText on the same text.
+class TfrxCompiledObjectText {
+ public:
+  explicit TfrxCompiledObjectText(std::string text = {});
+  ~TfrxCompiledObjectText();
+  TfrxCompiledObjectText(TfrxCompiledObjectText&&) noexcept;
+  TfrxCompiledObjectText& operator=(TfrxCompiledObjectText&&) noexcept;
+
+  const std::string& Text() const { return text_; }
+  // The class name: the text up to the first blank.
+  std::string_view ClassName() const;
+  // The registered class of that name (looked up once), or none.
+  const TfrxClassInfo* Class() const;
+
+ private:
+  friend class TfrxXMLSerializer;
+  struct TStep;
+  std::string text_;
+  // Filled on the first use, for the class and text decoding of that use.
+  const TfrxClassInfo* resolvedFor_ = nullptr;
+  bool resolvedLegacyText_ = true;
+  mutable const TfrxClassInfo* class_ = nullptr;
+  std::vector<TStep> steps_;
+};
+
 class TfrxXMLSerializer {
  public:
   // `stream` is read by LoadRoot and written by SaveRoot / WriteBareElement when they get
@@ -219,6 +273,8 @@ class TfrxXMLSerializer {
   // A new object from "ClassName attr=..." (none for empty text); raises
   // EfrxClassNotFound for an unregistered class.
   TfrxComponent* LoadObjectFromText(std::string_view text, TfrxComponent* owner, bool skipReferences);
+  // The same object as LoadObjectFromText(base text + " " + differences, owner, true).
+  TfrxComponent* LoadObjectFromText(TfrxCompiledObjectText& base, std::string_view differences, TfrxComponent* owner);
   void WriteBareElement(TfrxComponent* object);
   // Reads one collection item and resolves the references it names; other pending
   // references wait for the end of the document.
@@ -232,6 +288,7 @@ class TfrxXMLSerializer {
   void AddError(const std::string& message) { errors_.insert(message); }
 
  private:
+  friend class TfrxCompiledObjectText;
   struct CaselessLess {
     bool operator()(const std::string& a, const std::string& b) const;
   };
@@ -248,6 +305,21 @@ class TfrxXMLSerializer {
   // False when the name is no property of the object (an attribute of a newer version).
   bool ApplyAttribute(TPersistent& object, std::string_view name, std::string_view rawValue);
   void SetValue(TPersistent& object, const TfrxPropInfo& prop, const std::string& value);
+  // A value text converted for a property of an ordinary kind (not a reference, list or
+  // sub-object); raises as setting it would.
+  struct TConvertedValue {
+    int64_t Ordinal = 0;
+    double Float = 0;
+    std::string Text;
+    std::u16string WideText;
+  };
+  TConvertedValue ConvertValue(const TfrxPropInfo& prop, const std::string& value) const;
+  static void SetConverted(TPersistent& object, const TfrxPropInfo& prop, const TConvertedValue& value);
+  // Creates an object of a class, without reading anything yet.
+  TfrxComponent* NewObject(const TfrxClassInfo* cls, std::string_view className, TfrxComponent* owner);
+  void FinishObject(TfrxComponent& object);
+  void Resolve(TfrxCompiledObjectText& compiled, TPersistent& sample) const;
+  void ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object);
   std::string DecodeString(const std::string& value) const;
   std::string ReferenceText(const TfrxComponent* target) const;
   TfrxComponent* FindReference(const std::string& name) const;

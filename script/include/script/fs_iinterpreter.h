@@ -463,6 +463,8 @@ class TfsScript {
   TfsCustomVariable* FindSymbol(std::string_view name) const;
   TfsClassVariable* FindClassSymbol(std::string_view name) const;
   int EntryCount() const { return static_cast<int>(table_.size()); }
+  // Counts every change of the symbol table: a symbol found stays valid while it holds.
+  uint64_t SymbolChanges() const { return symbolChanges_; }
   // Every entry in table order (names ascending, the newest of a name first).
   std::vector<TfsItemList*> Entries() const;
 
@@ -516,6 +518,7 @@ class TfsScript {
   void ClearStatements();
 
   std::multimap<std::string, std::unique_ptr<TfsItemList>> table_;  // key: upper-cased name
+  uint64_t symbolChanges_ = 0;
   std::map<std::string, std::vector<int>> executableLines_;        // unit -> sorted lines
 };
 

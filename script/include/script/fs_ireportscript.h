@@ -21,6 +21,7 @@
 //   "Self" (the view being printed) and the argument of every event procedure.
 //   fsUseScriptEngineForReports registers the class modules (frxRegisterScriptModules).
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 
 #include "report/frxReportSeams.h"
 
+class TfsCustomVariable;
 class TfsScript;
 
 class TfsReportScript : public TfrxReportScript {
@@ -58,12 +60,21 @@ class TfsReportScript : public TfrxReportScript {
     std::string error;
   };
   void NewCache();
+  // "Self" and "Value" are written for every object printed: each is looked up again
+  // only when the symbol table has changed.
+  struct TCachedSymbol {
+    uint64_t Changes = 0;
+    bool Found = false;
+    TfsCustomVariable* Variable = nullptr;
+  };
+  TfsCustomVariable* LocalSymbol(TCachedSymbol& cache, const char* name) const;
 
   TfrxReport* report_;
   std::unique_ptr<TfsScript> script_;
   std::unique_ptr<TfsScript> cache_;
   std::map<std::string, CachedExpression> expressions_;
   std::string language_ = "PascalScript";
+  mutable TCachedSymbol self_, value_;
 };
 
 // Registers TfsReportScript as the script of every report created afterwards (the
