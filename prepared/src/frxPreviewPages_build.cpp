@@ -44,8 +44,12 @@ void TfrxPreviewPages::ReportUnknownClass(const std::string& name) {
 TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent& parent) {
   const TfrxComponent* source = FindSource(element.Name);
   auto stored = source ? storedTexts_.find(source) : storedTexts_.end();
-  const std::string_view className =
-      stored != storedTexts_.end() ? stored->second.ClassName() : std::string_view(source ? "" : element.Name);
+  // A source object without a stored text names no class.
+  std::string_view className;
+  if (stored != storedTexts_.end())
+    className = stored->second.ClassName();
+  else if (!source)
+    className = element.Name;
   const TfrxClassInfo* cls = stored != storedTexts_.end() ? stored->second.Class() : frxFindClass(className);
   // Pages and reports never stand inside a page; a file that says so is not obeyed.
   if (!cls || !cls->Factory() || cls->InheritsFrom("TfrxReport") || cls->InheritsFrom("TfrxPage")) {

@@ -1,5 +1,6 @@
 #include "frxGraphicUtils_tags.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -90,6 +91,8 @@ TfrxHTMLTag TfrxHTMLTagsParser::CurrentRecord(int position) {
 
 void TfrxHTMLTagsParser::ParseLine(std::u16string_view line, size_t offset, bool allowTags,
                                    std::u16string& text, TfrxHTMLTags& tags) {
+  // At most one record per character: tags take none.
+  tags.reserve(tags.size() + line.size());
   size_t i = 0;
   while (i < line.size()) {
     if (allowTags && line[i] == u'<') {
@@ -99,9 +102,20 @@ void TfrxHTMLTagsParser::ParseLine(std::u16string_view line, size_t offset, bool
         continue;
       }
     }
-    text.push_back(line[i]);
+    // Up to the next tag the state stays as it is: the second character's record is
+    // that of every later one but for the position.
+    const size_t end = allowTags ? std::min(line.find(u'<', i + 1), line.size()) : line.size();
+    text.append(line.substr(i, end - i));
     tags.push_back(CurrentRecord(static_cast<int>(offset + i + 1)));
-    ++i;
+    if (++i < end) {
+      TfrxHTMLTag same = CurrentRecord(static_cast<int>(offset + i + 1));
+      tags.push_back(same);
+      for (++i; i < end; ++i) {
+        same.Position = static_cast<int>(offset + i + 1);
+        tags.push_back(same);
+      }
+      previous_ = same;
+    }
   }
 }
 
