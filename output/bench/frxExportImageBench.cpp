@@ -1,6 +1,8 @@
 // Exporting 100 invoice pages to JPEG at 96 dpi, against encoding the same 100 page
 // rasters alone with libjpeg-turbo: what the export adds on top of the encoder is
 // building each page from the store, drawing it, and naming and writing its image.
+// The export encodes on a second thread while it draws the next page, so the times are
+// wall-clock ("Time") beside the CPU time of the whole process ("CPU").
 // Run the release flavour: build/release/bin/output_image_bench.
 #include <benchmark/benchmark.h>
 
@@ -50,7 +52,7 @@ void BM_EncodeRastersOnly(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPages);
 }
-BENCHMARK(BM_EncodeRastersOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeRastersOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ExportToFiles(benchmark::State& state) {
   Invoice100& f = Fixture();
@@ -63,7 +65,7 @@ void BM_ExportToFiles(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPages);
 }
-BENCHMARK(BM_ExportToFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportToFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ExportToMemory(benchmark::State& state) {
   Invoice100& f = Fixture();
@@ -76,7 +78,7 @@ void BM_ExportToMemory(benchmark::State& state) {
   f.filter.SetOutputStream(nullptr);
   state.SetItemsProcessed(state.iterations() * kPages);
 }
-BENCHMARK(BM_ExportToMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportToMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 #include "output/frxExportImage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/FileSystem.h"
@@ -20,21 +20,6 @@ namespace {
 // Whole pixels, a half going to the even neighbour.
 int Nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
-// The pixels of `area` (inside the image) as an image of their own.
-TRasterImage CopyArea(const TRasterImage& image, const TRect& area) {
-  TRasterImage copy(area.Width(), area.Height(), image.Format());
-  if (image.Format() == TPixelFormat::pf1bit) {
-    for (int y = 0; y < area.Height(); ++y)
-      for (int x = 0; x < area.Width(); ++x) copy.SetPixel(x, y, image.Pixel(area.Left + x, area.Top + y));
-    return copy;
-  }
-  const size_t bytesPerPixel = image.Format() == TPixelFormat::pf32bit ? 4 : 3;
-  for (int y = 0; y < area.Height(); ++y)
-    std::memcpy(copy.Row(y), image.Row(area.Top + y) + bytesPerPixel * static_cast<size_t>(area.Left),
-                bytesPerPixel * static_cast<size_t>(area.Width()));
-  return copy;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -43,7 +28,7 @@ TRasterImage CopyArea(const TRasterImage& image, const TRect& area) {
 TfrxCustomImageExport::TfrxCustomImageExport(TComponent* owner, bool noRegistration)
     : TfrxCustomExportFilter(owner, noRegistration) {}
 
-TfrxCustomImageExport::~TfrxCustomImageExport() = default;
+TfrxCustomImageExport::~TfrxCustomImageExport() { DropImageInFlight(); }
 
 const TfrxClassInfo& TfrxCustomImageExport::StaticClassInfo() {
   static const TfrxClassInfo info("TfrxCustomImageExport", &TfrxCustomExportFilter::StaticClassInfo(), nullptr,
@@ -69,7 +54,10 @@ bool TfrxCustomImageExport::StartExport() {
   pageCounter_ = 0;
   yOffset_ = 0;
   stackedSized_ = false;
-  image_.reset();
+  DropImageInFlight();  // an export's end waits for its last image; this is a safeguard
+  images_[0].reset();
+  images_[1].reset();
+  current_ = 0;
   WrittenFiles().clear();
   // The canvas of a bitmap counts 96 pixels per inch, as report units do.
   scale_ = std::max(resolution_, 1) / 96.0;
@@ -81,15 +69,19 @@ bool TfrxCustomImageExport::StartExport() {
 }
 
 void TfrxCustomImageExport::NewImage(int width, int height) {
-  if (image_ && image_->Width() == width && image_->Height() == height) {
-    // Pages of one size share one bitmap, painted white again: a fresh page-sized
+  // The image in flight, if any, is the other bitmap's (FinishImage waits for one image
+  // before it hands over the next).
+  std::unique_ptr<TBitmap>& image = images_[current_];
+  if (image && image->Width() == width && image->Height() == height) {
+    // Pages of one size share their bitmaps, painted white again: a fresh page-sized
     // allocation per page costs more than drawing the page.
-    TCanvas& canvas = image_->Canvas();
+    TCanvas& canvas = image->Canvas();
     canvas.SetBrush(TBrush{clWhite, bsSolid});
     canvas.FillRect(TRect{0, 0, width, height});
   } else {
-    // 32-bit rows go to the encoder as they are, without a copy to three bytes a pixel.
-    image_ = NewBitmap(width, height, monochrome_ ? TPixelFormat::pf1bit : TPixelFormat::pf32bit);
+    // The encoder reads the bitmap's own 32-bit surface; only monochrome images are
+    // converted (to one bit a pixel, by the bitmap's threshold).
+    image = NewBitmap(width, height, monochrome_ ? TPixelFormat::pf1bit : TPixelFormat::pf32bit);
   }
   used_ = TRect{width, height, 0, 0};
 }
@@ -98,6 +90,7 @@ void TfrxCustomImageExport::BeginPage(TfrxComponent& page, int index) {
   ++pageCounter_;
   const int pageWidth = Nearest(page.Width() * scale_), pageHeight = Nearest(page.Height() * scale_);
   if (separateFiles_) {
+    current_ = 1 - current_;
     NewImage(pageWidth, pageHeight);
     yOffset_ = 0;
   } else if (!stackedSized_) {
@@ -114,9 +107,9 @@ void TfrxCustomImageExport::BeginPage(TfrxComponent& page, int index) {
     stackedSized_ = true;
   }
   (void)index;
-  pageArea_ = TRect{0, yOffset_, image_->Width(), yOffset_ + pageHeight};
-  image_->Canvas().SaveClip();
-  image_->Canvas().IntersectClip(pageArea_);
+  pageArea_ = TRect{0, yOffset_, Image()->Width(), yOffset_ + pageHeight};
+  Image()->Canvas().SaveClip();
+  Image()->Canvas().IntersectClip(pageArea_);
 }
 
 void TfrxCustomImageExport::WidenUsedArea(const TRect& r) {
@@ -128,7 +121,7 @@ void TfrxCustomImageExport::WidenUsedArea(const TRect& r) {
 
 void TfrxCustomImageExport::ExportItem(TfrxComponent& object) {
   auto* view = dynamic_cast<TfrxView*>(&object);
-  if (!view || !image_) return;
+  if (!view || !Image()) return;
   if (!view->Printable() && !ExportNotPrintable()) return;
   if (view->Name() != "_pagebackground") {
     const double left = view->AbsLeft(), top = view->AbsTop();
@@ -136,13 +129,13 @@ void TfrxCustomImageExport::ExportItem(TfrxComponent& object) {
                         Nearest((left + view->Width()) * scale_) + 1,
                         Nearest((top + view->Height()) * scale_) + yOffset_ + 1});
   }
-  view->Draw(image_->Canvas(), scale_, scale_, 0, yOffset_);
+  view->Draw(Image()->Canvas(), scale_, scale_, 0, yOffset_);
 }
 
 void TfrxCustomImageExport::EndPage(TfrxComponent& page, int index) {
   (void)index;
-  if (!image_) return;
-  image_->Canvas().RestoreClip();
+  if (!Image()) return;
+  Image()->Canvas().RestoreClip();
   if (separateFiles_)
     FinishImage();
   else
@@ -150,29 +143,92 @@ void TfrxCustomImageExport::EndPage(TfrxComponent& page, int index) {
 }
 
 void TfrxCustomImageExport::EndExport() {
-  if (!separateFiles_ && image_) FinishImage();
-  image_.reset();
+  if (!separateFiles_ && Image()) FinishImage();
+  const std::string error = WaitForImage();
+  images_[0].reset();
+  images_[1].reset();
+  if (!error.empty()) ReportSaveError(error);
 }
 
-TRect TfrxCustomImageExport::CropArea(const TRasterImage& pixels) const {
+TRect TfrxCustomImageExport::CropArea(int width, int height) const {
   if (!cropImages_) return TRect{};
   // A page without objects has nothing to crop to: it stays whole (an empty area).
-  return TRect{std::max(used_.Left, 0), std::max(used_.Top, 0), std::min(used_.Right, pixels.Width()),
-               std::min(used_.Bottom, pixels.Height())};
+  return TRect{std::max(used_.Left, 0), std::max(used_.Top, 0), std::min(used_.Right, width),
+               std::min(used_.Bottom, height)};
 }
 
 void TfrxCustomImageExport::FinishImage() {
+  TBitmap& image = *Image();
+  const TRect area = CropArea(image.Width(), image.Height());
+  // A monochrome image goes as grey bytes of its black and white pixels, made here from
+  // the bitmap's one-bit pixels; others as the part of the bitmap's surface to save.
+  std::vector<uint8_t> grey;
+  TPixelRows pixels;
+  std::string error;
   try {
-    const TRasterImage& pixels = image_->Pixels();
-    const TRect area = CropArea(pixels);
-    if (area.IsEmpty())
-      SaveImage(pixels);
-    else
-      SaveImage(CopyArea(pixels, area));
+    if (monochrome_) {
+      const TRasterImage& bits = image.Pixels();
+      const TRect part = area.IsEmpty() ? TRect{0, 0, bits.Width(), bits.Height()} : area;
+      const size_t width = static_cast<size_t>(part.Width());
+      grey.resize(width * static_cast<size_t>(part.Height()));
+      for (int y = 0; y < part.Height(); ++y)
+        BitsToGrey(bits.Row(part.Top + y), part.Left, part.Width(), grey.data() + width * static_cast<size_t>(y));
+      pixels = TPixelRows{grey.data(), width, part.Width(), part.Height(), TPixelLayout::Grey};
+    } else {
+      pixels = BitmapSurface(image);
+      if (!area.IsEmpty()) pixels = pixels.Part(area.Left, area.Top, area.Width(), area.Height());
+    }
   } catch (const std::exception& e) {
-    image_.reset();
-    ReportSaveError(e.what());
+    error = e.what();
   }
+  // One image in flight: the one before is done (and reported, in page order) first.
+  const std::string before = WaitForImage();
+  if (!before.empty()) ReportSaveError(before);
+  if (!error.empty()) {
+    ReportSaveError(error);
+    return;
+  }
+  inFlightFile_ = OutputStream() ? std::string() : ImageFileName(DefaultExt());
+  // A thread per image: its start costs little beside a page's encoding, and the
+  // future hands the bytes or the error back. Without a thread to be had the image is
+  // encoded when it is waited for.
+  inFlight_ = std::async(std::launch::async | std::launch::deferred,
+                         [this, pixels, grey = std::move(grey), name = inFlightFile_]() mutable {
+    if (!grey.empty()) pixels.Data = grey.data();  // the buffer moved with the task
+    std::vector<uint8_t> bytes = EncodeImage(pixels);
+    if (name.empty()) return bytes;
+    try {
+      TFileStream file(name, TFileMode::Create);
+      file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    } catch (...) {
+      // A file cut short by a full disk is no picture: nothing stays under its name.
+      fsys::DeleteFile(name);
+      throw;
+    }
+    return std::vector<uint8_t>();
+  });
+}
+
+void TfrxCustomImageExport::DropImageInFlight() {
+  // A worker still reading a bitmap ends before the bitmap can go; a task that never got
+  // a thread is not run at all.
+  if (inFlight_.valid() && inFlight_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+    inFlight_.wait();
+  inFlight_ = {};
+}
+
+std::string TfrxCustomImageExport::WaitForImage() {
+  if (!inFlight_.valid()) return {};
+  try {
+    const std::vector<uint8_t> bytes = inFlight_.get();
+    if (!inFlightFile_.empty())
+      WrittenFiles().push_back(inFlightFile_);
+    else if (OutputStream())
+      OutputStream()->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
 }
 
 void TfrxCustomImageExport::ReportSaveError(const std::string& message) {
@@ -220,20 +276,6 @@ const TfrxClassInfo& TfrxJPEGExport::StaticClassInfo() {
 
 std::string TfrxJPEGExport::FilterDescription() const { return frxResources().Get("JPEGexport"); }
 
-void TfrxJPEGExport::SaveImage(const TRasterImage& image) {
-  const std::vector<uint8_t> jpeg = EncodeJpeg(image, jpegQuality_);
-  if (OutputStream()) {
-    OutputStream()->WriteBuffer(jpeg.data(), static_cast<int64_t>(jpeg.size()));
-    return;
-  }
-  const std::string name = ImageFileName(".jpg");
-  try {
-    TFileStream file(name, TFileMode::Create);
-    file.WriteBuffer(jpeg.data(), static_cast<int64_t>(jpeg.size()));
-  } catch (...) {
-    // A file cut short by a full disk is no picture: nothing stays under its name.
-    fsys::DeleteFile(name);
-    throw;
-  }
-  WrittenFiles().push_back(name);
+std::vector<uint8_t> TfrxJPEGExport::EncodeImage(const TPixelRows& pixels) const {
+  return EncodeJpeg(pixels, jpegQuality_);
 }

@@ -1,10 +1,14 @@
 // The JPEG export: file names, sizes, cropping, stacking, non-printable objects,
-// monochrome, resolution, failed writes, and the page drawn as the preview draws it.
+// monochrome, resolution, failed writes, the image encoded while the next page is drawn,
+// Cancel, and the page drawn as the preview draws it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "ExportTestReport.h"
 #include "GuiTestApp.h"
@@ -218,6 +222,141 @@ TEST_F(JpegExportTest, FolderThatCannotBeWrittenIsTheReportsErrorAndLeavesNoFile
   invoice.report.EngineOptions().NewSilentMode = simReThrow;
   EXPECT_THROW(invoice.report.ExportTo(filter), EfrxReportError);
   EXPECT_FALSE(std::filesystem::exists(folder.Folder() + "brak"));
+}
+
+// A JPEG export whose encoder fails on one image, and only once the next page is being
+// drawn: the failed image's error meets the drawing of the page after it. Pages begun
+// are counted from BeginPage, which runs on the export's own thread.
+class TFailingImageExport : public TfrxJPEGExport {
+ public:
+  using TfrxJPEGExport::TfrxJPEGExport;
+  int failingImage = 0;     // 1-based; 0: none
+  int cancelAfterPage = 0;  // 1-based; 0: never
+  // Whether the failing image saw the next page begin (read after the export).
+  mutable bool overlapped = false;
+
+  bool StartExport() override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    pagesBegun_ = encoded_ = 0;
+    return TfrxJPEGExport::StartExport();
+  }
+  void BeginPage(TfrxComponent& page, int index) override {
+    TfrxJPEGExport::BeginPage(page, index);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      pagesBegun_ = PageCounter();
+    }
+    begun_.notify_all();
+  }
+  void EndPage(TfrxComponent& page, int index) override {
+    TfrxJPEGExport::EndPage(page, index);
+    if (PageCounter() == cancelAfterPage) Report()->SetTerminated(true);
+  }
+
+ protected:
+  std::vector<uint8_t> EncodeImage(const TPixelRows& pixels) const override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (++encoded_ != failingImage) {
+      lock.unlock();
+      return TfrxJPEGExport::EncodeImage(pixels);
+    }
+    // Without overlap the next page would never begin: a bounded wait, then the failure.
+    overlapped = begun_.wait_for(lock, std::chrono::seconds(20), [&] { return pagesBegun_ > failingImage; });
+    throw TPictureError("JPEG encoding: no memory for the coefficients");
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable begun_;
+  int pagesBegun_ = 0;
+  mutable int encoded_ = 0;
+};
+
+class JpegExportOverlapTest : public JpegExportTest {
+ protected:
+  TFailingImageExport failing{nullptr};
+  void SetUp() override {
+    JpegExportTest::SetUp();
+    failing.SetShowDialog(false);
+    failing.SetShowProgress(false);
+    failing.SetFileName(folder.Folder() + "Raport.jpg");
+  }
+};
+
+TEST_F(JpegExportOverlapTest, ImageThatFailsWhileTheNextPageIsDrawnIsReportedInPageOrder) {
+  invoice.Prepare(3);
+  failing.failingImage = 2;
+  const struct {
+    TfrxSilentMode mode;
+    std::vector<std::string> written;  // the others must not exist
+  } cases[] = {
+      {simSilent, {"Raport.1.jpg", "Raport.3.jpg"}},  // the export goes on
+      {simReThrow, {"Raport.1.jpg"}},                 // the export ends: page 3 is not written
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    for (const char* name : {"Raport.1.jpg", "Raport.2.jpg", "Raport.3.jpg"}) std::filesystem::remove(folder.Folder() + name);
+    invoice.report.Errors().Clear();
+    invoice.report.EngineOptions().NewSilentMode = c.mode;
+    failing.overlapped = false;
+    if (c.mode == simReThrow)
+      EXPECT_THROW(invoice.report.ExportTo(failing), EfrxReportError);
+    else
+      EXPECT_TRUE(invoice.report.ExportTo(failing));
+    EXPECT_TRUE(failing.overlapped);
+    EXPECT_TRUE(failing.Incomplete());
+    ASSERT_EQ(invoice.report.Errors().Count(), 1);
+    EXPECT_EQ(invoice.report.Errors()[0], "JPEG encoding: no memory for the coefficients");
+    std::vector<std::string> expected;
+    for (const std::string& name : c.written) expected.push_back(folder.Folder() + name);
+    EXPECT_EQ(failing.FileNames(), expected);
+    for (const char* name : {"Raport.1.jpg", "Raport.2.jpg", "Raport.3.jpg"})
+      EXPECT_EQ(folder.Exists(name), std::find(c.written.begin(), c.written.end(), name) != c.written.end()) << name;
+  }
+}
+
+TEST_F(JpegExportOverlapTest, FileThatCannotBeWrittenMidwayLeavesTheOthersInOrder) {
+  invoice.Prepare(3);
+  std::filesystem::create_directory(folder.Folder() + "Raport.2.jpg");  // a folder in the way of page 2
+  EXPECT_TRUE(invoice.report.ExportTo(failing));
+  ASSERT_EQ(invoice.report.Errors().Count(), 1);
+  EXPECT_NE(invoice.report.Errors()[0].find("Raport.2.jpg"), std::string::npos) << invoice.report.Errors()[0];
+  EXPECT_EQ(failing.FileNames(), (std::vector<std::string>{folder.Folder() + "Raport.1.jpg", folder.Folder() + "Raport.3.jpg"}));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Folder() + "Raport.2.jpg"));
+}
+
+TEST_F(JpegExportOverlapTest, CancelEndsAfterThePageAndItsImageIsStillWritten) {
+  invoice.Prepare(4);
+  failing.cancelAfterPage = 2;
+  EXPECT_TRUE(invoice.report.ExportTo(failing));
+  EXPECT_EQ(failing.FileNames(), (std::vector<std::string>{folder.Folder() + "Raport.1.jpg", folder.Folder() + "Raport.2.jpg"}));
+  EXPECT_EQ(ReadJpeg(folder.Folder() + "Raport.2.jpg").Height(), 1123);
+  EXPECT_FALSE(folder.Exists("Raport.3.jpg"));
+  EXPECT_FALSE(failing.Incomplete());
+}
+
+// Each image is the drawing of its own page, not of the page drawn into the same bitmap
+// before or after it while it was encoded.
+TEST_F(JpegExportTest, EveryImageIsItsOwnPage) {
+  constexpr int kPages = 5;
+  invoice.Prepare(kPages, 40);
+  Export();
+  std::vector<TRasterImage> drawn;
+  for (int i = 0; i < kPages; ++i) {
+    auto bitmap = NewBitmap(794, 1123, TPixelFormat::pf24bit);
+    invoice.store->DrawPageTo(i, bitmap->Canvas(), 1, 1, 0, 0);
+    drawn.push_back(bitmap->Pixels());
+  }
+  const int allowed = 794 * 1123 / 500;
+  for (int i = 0; i < kPages; ++i) {
+    const TRasterImage exported = ReadJpeg(folder.Folder() + "Raport." + std::to_string(i + 1) + ".jpg");
+    for (int j = 0; j < kPages; ++j) {
+      if (i == j)
+        EXPECT_LE(DifferingPixels(exported, drawn[j], 48), allowed) << i;
+      else
+        EXPECT_GT(DifferingPixels(exported, drawn[j], 48), allowed) << i << " against " << j;
+    }
+  }
 }
 
 TEST_F(JpegExportTest, NoPagesWriteNoFile) {

@@ -3,6 +3,7 @@
 // function that owns a setjmp point and holds nothing with a destructor; allocation and
 // exceptions happen between those calls, in ordinary C++.
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <jerror.h>
 
 #include "platform/Picture.h"
+#include "platform/PixelRows.h"
 
 namespace {
 
@@ -205,17 +207,17 @@ struct Encoder {
   unsigned long size = 0;
 };
 
-// The encoder reads the picture's rows as they are: grey bytes, RGB or RGBX.
-J_COLOR_SPACE EncoderColorSpace(TPixelFormat format) {
-  switch (format) {
-    case TPixelFormat::pf1bit: return JCS_GRAYSCALE;
-    case TPixelFormat::pf24bit: return JCS_RGB;
-    case TPixelFormat::pf32bit: return JCS_EXT_RGBX;
+J_COLOR_SPACE EncoderColorSpace(TPixelLayout layout) {
+  switch (layout) {
+    case TPixelLayout::Grey: return JCS_GRAYSCALE;
+    case TPixelLayout::RGB: return JCS_RGB;
+    case TPixelLayout::RGBX: return JCS_EXT_RGBX;
+    case TPixelLayout::BGRX: return JCS_EXT_BGRX;
   }
   return JCS_RGB;
 }
 
-bool StartEncoding(Encoder& e, int width, int height, TPixelFormat format, int quality) {
+bool StartEncoding(Encoder& e, int width, int height, TPixelLayout layout, int quality) {
   std::memset(&e.cinfo, 0, sizeof e.cinfo);
   InstallSink(reinterpret_cast<jpeg_common_struct*>(&e.cinfo), e.err);
   if (setjmp(e.err.jump)) return false;
@@ -224,20 +226,21 @@ bool StartEncoding(Encoder& e, int width, int height, TPixelFormat format, int q
   jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
   e.cinfo.image_width = static_cast<JDIMENSION>(width);
   e.cinfo.image_height = static_cast<JDIMENSION>(height);
-  e.cinfo.in_color_space = EncoderColorSpace(format);
-  e.cinfo.input_components = format == TPixelFormat::pf1bit ? 1 : format == TPixelFormat::pf24bit ? 3 : 4;
+  e.cinfo.in_color_space = EncoderColorSpace(layout);
+  e.cinfo.input_components = TPixelRows::BytesPerPixel(layout);
   jpeg_set_defaults(&e.cinfo);
   jpeg_set_quality(&e.cinfo, quality, TRUE);
   jpeg_start_compress(&e.cinfo, TRUE);
   return true;
 }
 
-bool WriteRow(Encoder& e, const uint8_t* row) {
-  if (setjmp(e.err.jump)) return false;
-  // The encoder only reads the row; its interface is older than const.
-  JSAMPROW r = const_cast<uint8_t*>(row);
-  jpeg_write_scanlines(&e.cinfo, &r, 1);
-  return true;
+// Rows go to the encoder a batch at a time: one call (and one setjmp) per batch.
+constexpr int kRowBatch = 32;
+
+// The rows the encoder took (all of them with a memory destination), or -1.
+int WriteRows(Encoder& e, JSAMPROW* rows, int count) {
+  if (setjmp(e.err.jump)) return -1;
+  return static_cast<int>(jpeg_write_scanlines(&e.cinfo, rows, static_cast<JDIMENSION>(count)));
 }
 
 bool FinishEncoding(Encoder& e) {
@@ -260,25 +263,55 @@ void Destroy(Encoder& e) {
   throw TPictureError(message);
 }
 
-}  // namespace
-
-std::vector<uint8_t> EncodeJpeg(const TRasterImage& image, int quality) {
-  if (image.Empty()) throw TPictureError("JPEG encoding: the picture is empty");
-  const bool bits = image.Format() == TPixelFormat::pf1bit;
-  const int width = image.Width();
-  std::vector<uint8_t> grey(bits ? static_cast<size_t>(width) : 0);
+// Encodes `height` rows of `width` pixels in `layout`; rowsAt(y, count, rows) points
+// rows[0..count) at rows y.. (count at most kRowBatch).
+template <class RowsAt>
+std::vector<uint8_t> Encode(int width, int height, TPixelLayout layout, int quality, RowsAt rowsAt) {
   Encoder e;
-  if (!StartEncoding(e, width, image.Height(), image.Format(), std::clamp(quality, 1, 100))) Fail(e);
-  for (int y = 0; y < image.Height(); ++y) {
-    const uint8_t* src = image.Row(y);
-    if (bits) {
-      for (int x = 0; x < width; ++x) grey[static_cast<size_t>(x)] = (src[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
-      src = grey.data();
+  if (!StartEncoding(e, width, height, layout, std::clamp(quality, 1, 100))) Fail(e);
+  std::array<JSAMPROW, kRowBatch> batch{};
+  for (int y = 0; y < height; y += kRowBatch) {
+    const int count = std::min(kRowBatch, height - y);
+    rowsAt(y, count, batch.data());
+    for (int done = 0; done < count;) {
+      const int taken = WriteRows(e, batch.data() + done, count - done);
+      if (taken <= 0) Fail(e);
+      done += taken;
     }
-    if (!WriteRow(e, src)) Fail(e);
   }
   if (!FinishEncoding(e)) Fail(e);
   std::vector<uint8_t> out(e.buffer, e.buffer + e.size);
   Destroy(e);
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJpeg(const TRasterImage& image, int quality) {
+  if (image.Empty()) throw TPictureError("JPEG encoding: the picture is empty");
+  const int width = image.Width();
+  if (image.Format() != TPixelFormat::pf1bit)
+    return EncodeJpeg(TPixelRows{image.Row(0), image.Stride(), width, image.Height(),
+                                 image.Format() == TPixelFormat::pf24bit ? TPixelLayout::RGB : TPixelLayout::RGBX},
+                      quality);
+  // Bits become grey bytes of black and white, a batch of rows at a time.
+  const size_t rowBytes = static_cast<size_t>(width);
+  std::vector<uint8_t> grey(rowBytes * kRowBatch);
+  return Encode(width, image.Height(), TPixelLayout::Grey, quality, [&](int top, int count, JSAMPROW* rows) {
+    for (int i = 0; i < count; ++i) {
+      uint8_t* dst = grey.data() + rowBytes * static_cast<size_t>(i);
+      BitsToGrey(image.Row(top + i), 0, width, dst);
+      rows[i] = dst;
+    }
+  });
+}
+
+std::vector<uint8_t> EncodeJpeg(const TPixelRows& pixels, int quality) {
+  if (!pixels.Data || pixels.Width <= 0 || pixels.Height <= 0)
+    throw TPictureError("JPEG encoding: the picture is empty");
+  return Encode(pixels.Width, pixels.Height, pixels.Layout, quality, [&](int top, int count, JSAMPROW* rows) {
+    // The encoder only reads the rows; its interface is older than const.
+    for (int i = 0; i < count; ++i)
+      rows[i] = const_cast<uint8_t*>(pixels.Data + static_cast<size_t>(top + i) * pixels.Stride);
+  });
 }

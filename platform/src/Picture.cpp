@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/PixelRows.h"
+
 namespace {
 size_t StrideOf(int width, TPixelFormat format) {
   const size_t bits = static_cast<size_t>(width) * static_cast<size_t>(format);
@@ -22,6 +24,34 @@ TRasterImage::TRasterImage(int width, int height, TPixelFormat format)
   stride_ = StrideOf(width_, format_);
   // White and opaque: every byte 0xFF in every format.
   data_.assign(stride_ * static_cast<size_t>(height_), 0xFF);
+}
+
+int TPixelRows::BytesPerPixel(TPixelLayout layout) {
+  switch (layout) {
+    case TPixelLayout::Grey: return 1;
+    case TPixelLayout::RGB: return 3;
+    case TPixelLayout::RGBX:
+    case TPixelLayout::BGRX: return 4;
+  }
+  return 4;
+}
+
+TPixelRows TPixelRows::Part(int left, int top, int width, int height) const {
+  const int x0 = std::clamp(left, 0, Width), y0 = std::clamp(top, 0, Height);
+  const int x1 = static_cast<int>(std::clamp<int64_t>(int64_t{left} + width, x0, Width));
+  const int y1 = static_cast<int>(std::clamp<int64_t>(int64_t{top} + height, y0, Height));
+  TPixelRows part = *this;
+  part.Width = x1 - x0;
+  part.Height = y1 - y0;
+  if (Data) part.Data = Data + static_cast<size_t>(y0) * Stride + static_cast<size_t>(x0) * BytesPerPixel(Layout);
+  return part;
+}
+
+void BitsToGrey(const uint8_t* row, int first, int count, uint8_t* grey) {
+  for (int i = 0; i < count; ++i) {
+    const int x = first + i;
+    grey[i] = (row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+  }
 }
 
 TColor TRasterImage::Pixel(int x, int y) const {

@@ -1,11 +1,13 @@
 // Bitmaps over QImage. Drawing always goes to a 32-bit RGB image, where every raster
 // operation works; the pixels are converted to the bitmap's own depth when they are
-// read, and only when something was drawn since the last read.
+// read, and only when something was drawn since the last read. BitmapSurface gives the
+// image's own rows, for readers that take its layout as it is.
 #include <QImage>
 #include <QPainter>
 #include <bit>
 #include <cstring>
 
+#include "platform/PixelRows.h"
 #include "platform/QtCanvas.h"
 
 namespace {
@@ -17,30 +19,38 @@ class TQtBitmap : public TBitmap {
  public:
   TQtBitmap(int width, int height, TPixelFormat format, int pixelsPerInch)
       : format_(format),
-        image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32),
-        pixels_(std::max(width, 0), std::max(height, 0), format) {
+        image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
     image_.fill(Qt::white);
     if (!image_.isNull()) painter_.begin(&image_);
     canvas_ = std::make_unique<TPainterCanvas>(painter_, TSize{width, height}, pixelsPerInch,
                                                pixelsPerInch);
-    synced_ = canvas_->Changes();
   }
   ~TQtBitmap() override {
     canvas_.reset();
     if (painter_.isActive()) painter_.end();
   }
 
-  int Width() const override { return pixels_.Width(); }
-  int Height() const override { return pixels_.Height(); }
+  int Width() const override { return image_.width(); }
+  int Height() const override { return image_.height(); }
   TPixelFormat PixelFormat() const override { return format_; }
   TCanvas& Canvas() override { return *canvas_; }
 
   const TRasterImage& Pixels() override {
-    if (canvas_->Changes() != synced_) {
+    // Converted pixels are made at the first read: a bitmap read only through its
+    // surface never pays for them.
+    if (!converted_ || canvas_->Changes() != synced_) {
+      if (!converted_) pixels_ = TRasterImage(Width(), Height(), format_);
       Convert();
       synced_ = canvas_->Changes();
+      converted_ = true;
     }
     return pixels_;
+  }
+
+  TPixelRows Surface() const {
+    if (image_.isNull()) return TPixelRows{nullptr, 0, 0, 0, TPixelLayout::BGRX};
+    return TPixelRows{image_.constBits(), static_cast<size_t>(image_.bytesPerLine()), image_.width(),
+                      image_.height(), TPixelLayout::BGRX};
   }
 
  private:
@@ -83,6 +93,7 @@ class TQtBitmap : public TBitmap {
   TRasterImage pixels_;
   std::unique_ptr<TPainterCanvas> canvas_;
   uint64_t synced_ = 0;
+  bool converted_ = false;
 };
 
 }  // namespace
@@ -96,4 +107,10 @@ std::unique_ptr<TBitmap> NewBitmap(int width, int height, TPixelFormat format, i
                         " pixels exceeds the picture limit of " +
                         std::to_string(kMaxPicturePixels) + " pixels");
   return std::make_unique<TQtBitmap>(width, height, format, pixelsPerInch);
+}
+
+TPixelRows BitmapSurface(TBitmap& bitmap) {
+  // NewBitmap makes every bitmap there is; anything else has no surface to give.
+  const auto* qt = dynamic_cast<const TQtBitmap*>(&bitmap);
+  return qt ? qt->Surface() : TPixelRows{nullptr, 0, 0, 0, TPixelLayout::BGRX};
 }

@@ -3,9 +3,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "GuiTestApp.h"
 #include "platform/Canvas.h"
+#include "platform/PixelRows.h"
 
 namespace {
 
@@ -383,6 +385,25 @@ TEST_F(BitmapCanvasTest, PixelsFollowLaterDrawing) {
   EXPECT_EQ(row[3], 0);
   EXPECT_EQ(row[4], 0x80);
   EXPECT_EQ(row[5], 0);
+}
+
+TEST_F(BitmapCanvasTest, SurfaceHoldsTheDrawingInPlaceWhateverTheDepth) {
+  for (TPixelFormat format : {TPixelFormat::pf1bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
+    auto bmp = NewBitmap(6, 4, format);
+    bmp->Canvas().SetPixel(1, 2, clRed);
+    bmp->Canvas().SetPixel(4, 3, clGreen);
+    const TPixelRows rows = BitmapSurface(*bmp);
+    ASSERT_EQ(rows.Layout, TPixelLayout::BGRX);
+    ASSERT_EQ(rows.Width, 6);
+    ASSERT_EQ(rows.Height, 4);
+    ASSERT_GE(rows.Stride, 24u);
+    auto at = [&](int x, int y) { return rows.Data + static_cast<size_t>(y) * rows.Stride + 4 * static_cast<size_t>(x); };
+    EXPECT_EQ((std::vector<uint8_t>(at(1, 2), at(1, 2) + 3)), (std::vector<uint8_t>{0, 0, 255})) << int(format);
+    EXPECT_EQ((std::vector<uint8_t>(at(4, 3), at(4, 3) + 3)), (std::vector<uint8_t>{0, 0x80, 0})) << int(format);
+    EXPECT_EQ((std::vector<uint8_t>(at(0, 0), at(0, 0) + 3)), (std::vector<uint8_t>{255, 255, 255})) << int(format);
+    // The converted pixels agree with it.
+    EXPECT_EQ(bmp->Pixel(1, 2), format == TPixelFormat::pf1bit ? clBlack : clRed);
+  }
 }
 
 TEST_F(BitmapCanvasTest, DepthsGiveTheirOwnRows) {

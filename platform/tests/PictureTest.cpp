@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Picture.h"
+#include "platform/PixelRows.h"
 
 namespace {
 
@@ -63,6 +64,70 @@ TEST(PictureTest, QualityChangesTheSize) {
   const TRasterImage img = Logo(TPixelFormat::pf24bit, 64, 64);
   EXPECT_LT(EncodeJpeg(img, 10).size(), EncodeJpeg(img, 100).size());
   EXPECT_EQ(EncodeJpeg(img, 500), EncodeJpeg(img, 100));  // clamped
+}
+
+// The picture's pixels copied into rows of `layout`, each row padded by a few bytes, as
+// a surface that is not a TRasterImage keeps them.
+std::vector<uint8_t> RowsIn(const TRasterImage& img, TPixelLayout layout, size_t& stride) {
+  const int bytes = TPixelRows::BytesPerPixel(layout);
+  stride = static_cast<size_t>(img.Width() * bytes + 12);
+  std::vector<uint8_t> rows(stride * static_cast<size_t>(img.Height()), 0xAB);
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < img.Width(); ++x) {
+      const TColor c = img.Pixel(x, y);
+      uint8_t* p = rows.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x * bytes);
+      const uint8_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+      switch (layout) {
+        case TPixelLayout::Grey: p[0] = r; break;  // black and white pictures only
+        case TPixelLayout::RGB: p[0] = r, p[1] = g, p[2] = b; break;
+        case TPixelLayout::RGBX: p[0] = r, p[1] = g, p[2] = b, p[3] = 0x11; break;
+        case TPixelLayout::BGRX: p[0] = b, p[1] = g, p[2] = r, p[3] = 0x22; break;
+      }
+    }
+  return rows;
+}
+
+// Rows read in place encode as the picture they hold would: byte for byte the same
+// file, whatever the layout, the padding or the ignored byte.
+TEST(PictureTest, RowsInAnyLayoutEncodeAsThePicture) {
+  const TRasterImage colour = Logo(TPixelFormat::pf24bit, 37, 21);
+  const TRasterImage bits = Logo(TPixelFormat::pf1bit, 37, 21);
+  const struct {
+    TPixelLayout layout;
+    const TRasterImage& picture;
+  } cases[] = {
+      {TPixelLayout::RGB, colour}, {TPixelLayout::RGBX, colour}, {TPixelLayout::BGRX, colour}, {TPixelLayout::Grey, bits}};
+  for (const auto& c : cases) {
+    size_t stride = 0;
+    const std::vector<uint8_t> rows = RowsIn(c.picture, c.layout, stride);
+    const TPixelRows view{rows.data(), stride, 37, 21, c.layout};
+    EXPECT_EQ(EncodeJpeg(view, 85), EncodeJpeg(c.picture, 85)) << int(c.layout);
+  }
+}
+
+TEST(PictureTest, PartOfRowsIsClippedToThem) {
+  const TRasterImage img = Logo(TPixelFormat::pf24bit, 40, 30);
+  size_t stride = 0;
+  const std::vector<uint8_t> rows = RowsIn(img, TPixelLayout::BGRX, stride);
+  const TPixelRows all{rows.data(), stride, 40, 30, TPixelLayout::BGRX};
+  const TPixelRows part = all.Part(15, 10, 10, 8);
+  EXPECT_EQ(part.Width, 10);
+  EXPECT_EQ(part.Height, 8);
+  EXPECT_EQ(part.Stride, stride);
+  EXPECT_EQ(part.Data, rows.data() + 10 * stride + 15 * 4);
+  TRasterImage cropped(10, 8, TPixelFormat::pf24bit);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) cropped.SetPixel(x, y, img.Pixel(15 + x, 10 + y));
+  EXPECT_EQ(EncodeJpeg(part), EncodeJpeg(cropped));
+
+  const TPixelRows over = all.Part(-5, 25, 100, 100);  // beyond every edge
+  EXPECT_EQ(over.Width, 40);
+  EXPECT_EQ(over.Height, 5);
+  EXPECT_EQ(over.Data, rows.data() + 25 * stride);
+  const TPixelRows outside = all.Part(50, 0, 10, 10);
+  EXPECT_EQ(outside.Width, 0);
+  EXPECT_THROW(EncodeJpeg(outside), TPictureError);
+  EXPECT_THROW(EncodeJpeg(TPixelRows{}), TPictureError);
 }
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> data, size_t keep) {

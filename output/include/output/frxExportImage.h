@@ -14,18 +14,30 @@
 //   Raport.1.jpg, Raport.2.jpg... Without SeparateFiles all exported pages are stacked,
 //   at the left edge, into one image (at most 30000 pixels either way) saved under
 //   FileName with ".jpg". With an OutputStream the image goes there instead of a file.
+// - Overlap: with separate files, page N is encoded and written on a worker thread while
+//   page N+1 is built and drawn on the calling thread, into a second bitmap. One image
+//   is in flight at a time; it is waited for before the next one starts and at the end
+//   of the export, so images are written, named and listed in page order. The worker
+//   reads only the bitmap's plain memory (TBitmap::Surface), never a Qt object.
 // - Errors: an image that cannot be saved (a file that cannot be created or written, an
-//   encoder failure) is reported at once by the report's NewSilentMode (a message box,
-//   the report's Errors, or raised) and leaves no file behind; the export goes on with
-//   the next page and the filter's Incomplete() says that something is missing.
-// - Memory: one bitmap at a time with separate files.
+//   encoder failure) leaves no file behind and is reported by the report's
+//   NewSilentMode (a message box, the report's Errors, or raised) on the calling thread,
+//   when the image is waited for: at the end of the next page or of the export. Raised,
+//   it ends the export before any later image is written; otherwise the export goes on
+//   and the filter's Incomplete() says that something is missing.
+// - Memory: two bitmaps at a time with separate files, one for stacked pages.
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "output/frxClassExport.h"
 #include "platform/Canvas.h"
 #include "platform/Picture.h"
+#include "platform/PixelRows.h"
 
 class TStream;
 
@@ -61,12 +73,10 @@ class TfrxCustomImageExport : public TfrxCustomExportFilter {
   void EndExport() override;
 
  protected:
-  // Writes the current image (its pixels, already cropped) into the output stream when
-  // one is set, else under its file name (ImageFileName).
-  virtual void SaveImage(const TRasterImage& image) = 0;
-  // Crops and saves the current bitmap; a bitmap that failed to save is freed, a saved one
-  // is kept for the next page of the same size.
-  virtual void FinishImage();
+  // The file's bytes for one image (its pixels, already cropped). Runs on the worker
+  // thread while the next page is drawn: it may read only `pixels` and settings that an
+  // export does not change.
+  virtual std::vector<uint8_t> EncodeImage(const TPixelRows& pixels) const = 0;
 
   // The file name of the current image: FileName with its extension replaced by the
   // suffix ("." and the page counter with separate files) and `extension`.
@@ -75,10 +85,20 @@ class TfrxCustomImageExport : public TfrxCustomExportFilter {
   double Scale() const { return scale_; }
 
  private:
+  // The image being drawn.
+  TBitmap* Image() const { return images_[current_].get(); }
   void NewImage(int width, int height);
   void WidenUsedArea(const TRect& r);
   // The part of the image to save: the objects' area with CropImages, else empty (all).
-  TRect CropArea(const TRasterImage& pixels) const;
+  TRect CropArea(int width, int height) const;
+  // Crops the current image and hands it to the worker, once the image in flight is
+  // done.
+  void FinishImage();
+  // Waits for the image in flight, lists its file, and writes it into the output stream
+  // when one is set; the error that kept it from being saved, or empty.
+  std::string WaitForImage();
+  // Forgets the image in flight (its file, its error) once no worker reads a bitmap.
+  void DropImageInFlight();
   void ReportSaveError(const std::string& message);
 
   bool cropImages_ = false;
@@ -87,7 +107,9 @@ class TfrxCustomImageExport : public TfrxCustomExportFilter {
   bool separateFiles_ = true;
   TStream* outputStream_ = nullptr;
 
-  std::unique_ptr<TBitmap> image_;
+  // Two bitmaps with separate files: one drawn while the other is encoded.
+  std::unique_ptr<TBitmap> images_[2];
+  int current_ = 0;
   bool stackedSized_ = false;
   double scale_ = 1;
   int pageCounter_ = 0;
@@ -95,6 +117,10 @@ class TfrxCustomImageExport : public TfrxCustomExportFilter {
   TRect pageArea_{};  // the current page's part of the image
   TRect used_{};      // the area the objects cover (empty: Left > Right)
   std::set<int> selected_;
+  // The image in flight: its bytes for the output stream (empty for a file) or its
+  // error; and the file it goes to (empty: the output stream).
+  std::future<std::vector<uint8_t>> inFlight_;
+  std::string inFlightFile_;
 };
 
 class TfrxJPEGExport : public TfrxCustomImageExport {
@@ -110,7 +136,7 @@ class TfrxJPEGExport : public TfrxCustomImageExport {
   std::string FilterDescription() const override;
 
  protected:
-  void SaveImage(const TRasterImage& image) override;
+  std::vector<uint8_t> EncodeImage(const TPixelRows& pixels) const override;
 
  private:
   int jpegQuality_ = 90;
