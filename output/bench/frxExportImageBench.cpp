@@ -6,6 +6,8 @@
 // Run the release flavour: build/release/bin/output_image_bench.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "../tests/ExportTestReport.h"
 #include "GuiTestApp.h"
 #include "TempFolder.h"
@@ -56,12 +58,19 @@ BENCHMARK(BM_EncodeRastersOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 
 void BM_ExportToFiles(benchmark::State& state) {
   Invoice100& f = Fixture();
-  TempFolder folder;
   f.filter.SetOutputStream(nullptr);
-  f.filter.SetFileName(folder.Folder() + "Faktura.jpg");
   for (auto _ : state) {
+    // New files each time, as every job writes: rewriting the same files makes the file
+    // system flush each one as it is closed, which no job pays.
+    state.PauseTiming();
+    auto folder = std::make_unique<TempFolder>();
+    f.filter.SetFileName(folder->Folder() + "Faktura.jpg");
+    state.ResumeTiming();
     if (!f.invoice.report.ExportTo(f.filter) || f.filter.FileNames().size() != kPages)
       state.SkipWithError("the export failed");
+    state.PauseTiming();
+    folder.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kPages);
 }

@@ -3,7 +3,10 @@
 #include "output/frxExportImage.h"
 
 #include <algorithm>
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 
@@ -27,6 +30,56 @@ int Nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 TfrxCustomImageExport::TfrxCustomImageExport(TComponent* owner, bool noRegistration)
     : TfrxCustomExportFilter(owner, noRegistration) {}
+
+// One thread kept for the encoding of every image. A thread started per image paid
+// for its start and, worse, for a fresh allocation arena whose memory was faulted in
+// again on every page: a third more time than the encoding itself.
+class TfrxImageWorker {
+ public:
+  using TTask = std::packaged_task<std::vector<uint8_t>()>;
+
+  TfrxImageWorker() : thread_([this] { Serve(); }) {}
+  ~TfrxImageWorker() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  TfrxImageWorker(const TfrxImageWorker&) = delete;
+  TfrxImageWorker& operator=(const TfrxImageWorker&) = delete;
+
+  std::future<std::vector<uint8_t>> Run(TTask task) {
+    std::future<std::vector<uint8_t>> result = task.get_future();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      task_ = std::move(task);
+    }
+    wake_.notify_one();
+    return result;
+  }
+
+ private:
+  void Serve() {
+    for (;;) {
+      TTask task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || task_.valid(); });
+        if (!task_.valid()) return;
+        task = std::move(task_);
+      }
+      task();  // the task keeps its own error for the future
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  TTask task_;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts once the rest is ready
+};
 
 TfrxCustomImageExport::~TfrxCustomImageExport() { DropImageInFlight(); }
 
@@ -189,11 +242,9 @@ void TfrxCustomImageExport::FinishImage() {
     return;
   }
   inFlightFile_ = OutputStream() ? std::string() : ImageFileName(DefaultExt());
-  // A thread per image: its start costs little beside a page's encoding, and the
-  // future hands the bytes or the error back. Without a thread to be had the image is
-  // encoded when it is waited for.
-  inFlight_ = std::async(std::launch::async | std::launch::deferred,
-                         [this, pixels, grey = std::move(grey), name = inFlightFile_]() mutable {
+  // The future hands the bytes or the error back. Without a thread to be had the image
+  // is encoded here and now.
+  TfrxImageWorker::TTask task([this, pixels, grey = std::move(grey), name = inFlightFile_]() mutable {
     if (!grey.empty()) pixels.Data = grey.data();  // the buffer moved with the task
     std::vector<uint8_t> bytes = EncodeImage(pixels);
     if (name.empty()) return bytes;
@@ -207,13 +258,21 @@ void TfrxCustomImageExport::FinishImage() {
     }
     return std::vector<uint8_t>();
   });
+  if (!worker_) {
+    try {
+      worker_ = std::make_unique<TfrxImageWorker>();
+    } catch (const std::system_error&) {
+      inFlight_ = task.get_future();
+      task();
+      return;
+    }
+  }
+  inFlight_ = worker_->Run(std::move(task));
 }
 
 void TfrxCustomImageExport::DropImageInFlight() {
-  // A worker still reading a bitmap ends before the bitmap can go; a task that never got
-  // a thread is not run at all.
-  if (inFlight_.valid() && inFlight_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
-    inFlight_.wait();
+  // A worker still reading a bitmap ends before the bitmap can go.
+  if (inFlight_.valid()) inFlight_.wait();
   inFlight_ = {};
 }
 

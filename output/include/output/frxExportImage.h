@@ -15,8 +15,9 @@
 //   at the left edge, into one image (at most 30000 pixels either way) saved under
 //   FileName with ".jpg". With an OutputStream the image goes there instead of a file.
 // - Overlap: with separate files, page N is encoded and written on a worker thread while
-//   page N+1 is built and drawn on the calling thread, into a second bitmap. One image
-//   is in flight at a time; it is waited for before the next one starts and at the end
+//   page N+1 is built and drawn on the calling thread, into a second bitmap. The worker
+//   is one thread the filter keeps from its first image on. One image is in flight at a
+//   time; it is waited for before the next one starts and at the end
 //   of the export, so images are written, named and listed in page order. The worker
 //   reads only the bitmap's plain memory (TBitmap::Surface), never a Qt object.
 // - Errors: an image that cannot be saved (a file that cannot be created or written, an
@@ -40,6 +41,8 @@
 #include "platform/PixelRows.h"
 
 class TStream;
+
+class TfrxImageWorker;
 
 class TfrxCustomImageExport : public TfrxCustomExportFilter {
  public:
@@ -121,6 +124,8 @@ class TfrxCustomImageExport : public TfrxCustomExportFilter {
   // error; and the file it goes to (empty: the output stream).
   std::future<std::vector<uint8_t>> inFlight_;
   std::string inFlightFile_;
+  // The thread that encodes, started with the first image and kept for later exports.
+  std::unique_ptr<TfrxImageWorker> worker_;
 };
 
 class TfrxJPEGExport : public TfrxCustomImageExport {
