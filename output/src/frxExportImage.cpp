@@ -3,10 +3,6 @@
 #include "output/frxExportImage.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <cmath>
 #include <filesystem>
 
@@ -30,56 +26,6 @@ int Nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 TfrxCustomImageExport::TfrxCustomImageExport(TComponent* owner, bool noRegistration)
     : TfrxCustomExportFilter(owner, noRegistration) {}
-
-// One thread kept for the encoding of every image. A thread started per image paid
-// for its start and, worse, for a fresh allocation arena whose memory was faulted in
-// again on every page: a third more time than the encoding itself.
-class TfrxImageWorker {
- public:
-  using TTask = std::packaged_task<std::vector<uint8_t>()>;
-
-  TfrxImageWorker() : thread_([this] { Serve(); }) {}
-  ~TfrxImageWorker() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-  TfrxImageWorker(const TfrxImageWorker&) = delete;
-  TfrxImageWorker& operator=(const TfrxImageWorker&) = delete;
-
-  std::future<std::vector<uint8_t>> Run(TTask task) {
-    std::future<std::vector<uint8_t>> result = task.get_future();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      task_ = std::move(task);
-    }
-    wake_.notify_one();
-    return result;
-  }
-
- private:
-  void Serve() {
-    for (;;) {
-      TTask task;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || task_.valid(); });
-        if (!task_.valid()) return;
-        task = std::move(task_);
-      }
-      task();  // the task keeps its own error for the future
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  TTask task_;
-  bool stopping_ = false;
-  std::thread thread_;  // last: it starts once the rest is ready
-};
 
 TfrxCustomImageExport::~TfrxCustomImageExport() { DropImageInFlight(); }
 
@@ -242,9 +188,9 @@ void TfrxCustomImageExport::FinishImage() {
     return;
   }
   inFlightFile_ = OutputStream() ? std::string() : ImageFileName(DefaultExt());
-  // The future hands the bytes or the error back. Without a thread to be had the image
-  // is encoded here and now.
-  TfrxImageWorker::TTask task([this, pixels, grey = std::move(grey), name = inFlightFile_]() mutable {
+  // The future hands the bytes or the error back.
+  TBackgroundWorker<std::vector<uint8_t>>::TTask task([this, pixels, grey = std::move(grey),
+                                                       name = inFlightFile_]() mutable {
     if (!grey.empty()) pixels.Data = grey.data();  // the buffer moved with the task
     std::vector<uint8_t> bytes = EncodeImage(pixels);
     if (name.empty()) return bytes;
@@ -258,16 +204,7 @@ void TfrxCustomImageExport::FinishImage() {
     }
     return std::vector<uint8_t>();
   });
-  if (!worker_) {
-    try {
-      worker_ = std::make_unique<TfrxImageWorker>();
-    } catch (const std::system_error&) {
-      inFlight_ = task.get_future();
-      task();
-      return;
-    }
-  }
-  inFlight_ = worker_->Run(std::move(task));
+  inFlight_ = worker_.Run(std::move(task));
 }
 
 void TfrxCustomImageExport::DropImageInFlight() {

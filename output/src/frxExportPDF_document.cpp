@@ -6,16 +6,14 @@
 #include <uuid/uuid.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <future>
 #include <utility>
 
 #include "frxExportPDF_content.h"
 #include "output/frxExportPDF_writer.h"
+#include "platform/BackgroundWorker.h"
 #include "platform/CodePage.h"
 #include "prepared/frxPreviewPages.h"
 #include "report/frxClassGradient.h"
@@ -38,81 +36,24 @@ struct TfrxPDFDocument::TOutlineNode {
 class TfrxPDFDocument::TContentCompressor {
  public:
   explicit TContentCompressor(bool background) : background_(background) {}
-  ~TContentCompressor() {
-    if (!worker_.joinable()) return;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    worker_.join();
-  }
-  TContentCompressor(const TContentCompressor&) = delete;
-  TContentCompressor& operator=(const TContentCompressor&) = delete;
 
   void Start(std::string plain) {
-    if (background_ && !worker_.joinable()) {
-      try {
-        worker_ = std::thread([this] { Run(); });
-      } catch (const std::system_error&) {
-        background_ = false;  // no thread to be had: deflate here
-      }
+    TBackgroundWorker<std::string>::TTask task([plain = std::move(plain)] { return PdfDeflate(plain); });
+    if (background_) {
+      deflated_ = worker_.Run(std::move(task));
+    } else {
+      deflated_ = task.get_future();
+      task();
     }
-    if (!background_) {
-      deflated_ = PdfDeflate(plain);
-      return;
-    }
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      plain_ = std::move(plain);
-      queued_ = true;
-      done_ = false;
-    }
-    changed_.notify_all();
   }
 
   // The deflated bytes of the last Start, or its error raised here.
-  std::string Take() {
-    if (!background_) return std::move(deflated_);
-    std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return done_; });
-    done_ = false;
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-    return std::move(deflated_);
-  }
+  std::string Take() { return deflated_.get(); }
 
  private:
-  void Run() {
-    std::unique_lock<std::mutex> guard(lock_);
-    for (;;) {
-      changed_.wait(guard, [this] { return queued_ || stop_; });
-      if (stop_) return;
-      std::string plain = std::move(plain_);
-      queued_ = false;
-      guard.unlock();
-      std::string deflated;
-      std::exception_ptr error;
-      try {
-        deflated = PdfDeflate(plain);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      plain = std::string();
-      guard.lock();
-      deflated_ = std::move(deflated);
-      error_ = error;
-      done_ = true;
-      changed_.notify_all();
-    }
-  }
-
   bool background_;
-  std::thread worker_;
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::string plain_, deflated_;
-  std::exception_ptr error_;
-  bool queued_ = false, done_ = false, stop_ = false;
+  std::future<std::string> deflated_;
+  TBackgroundWorker<std::string> worker_;
 };
 
 std::array<uint8_t, 16> NewPdfDocumentId() {

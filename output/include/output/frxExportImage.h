@@ -36,13 +36,12 @@
 #include <vector>
 
 #include "output/frxClassExport.h"
+#include "platform/BackgroundWorker.h"
 #include "platform/Canvas.h"
 #include "platform/Picture.h"
 #include "platform/PixelRows.h"
 
 class TStream;
-
-class TfrxImageWorker;
 
 class TfrxCustomImageExport : public TfrxCustomExportFilter {
  public:
@@ -124,8 +123,9 @@ class TfrxCustomImageExport : public TfrxCustomExportFilter {
   // error; and the file it goes to (empty: the output stream).
   std::future<std::vector<uint8_t>> inFlight_;
   std::string inFlightFile_;
-  // The thread that encodes, started with the first image and kept for later exports.
-  std::unique_ptr<TfrxImageWorker> worker_;
+  // The thread that encodes, started with the first image and kept for later exports;
+  // last, so it has finished before the bitmaps go.
+  TBackgroundWorker<std::vector<uint8_t>> worker_;
 };
 
 class TfrxJPEGExport : public TfrxCustomImageExport {
