@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "report/frxRes.h"
+#include "frxXMLSerializer_reading.h"
 
 namespace {
 
@@ -429,8 +430,7 @@ void TfrxXMLSerializer::SetValue(TPersistent& object, const TfrxPropInfo& p, con
 }
 
 bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name, std::string_view rawValue) {
-  // The compact single-letter attributes of output copies.
-  if (name.size() == 1 && std::string_view("hltwux").find(name[0]) != std::string_view::npos) {
+  if (frxIsCompactAttribute(name)) {
     // Cast only where a component is needed: a cast down the class tree costs more than
     // most attributes, and pages built for export apply some twenty per object.
     auto* component = frxCast<TfrxComponent>(&root);
@@ -498,14 +498,10 @@ bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
 void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersistent& object) {
   std::string_view previous;
   frxForEachAttribute(text, [&](std::string_view name, std::string_view value) {
-    try {
+    frxReportingErrors(*this, [&] {
       if (!ApplyAttribute(object, name, value) && keepFor_ == &object)
         keepFor_->KeptAttributes().push_back({std::string(previous), std::string(name), std::string(value)});
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      AddError(e.what());
-    }
+    });
     previous = name;
   });
 }

@@ -2,6 +2,7 @@
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "report/frxXMLSerializer.h"
+#include "frxXMLSerializer_reading.h"
 
 // One attribute: either a property reached through sub-objects with its value converted,
 // or the attribute's text, applied as the serializer reads it.
@@ -43,12 +44,10 @@ void TfrxXMLSerializer::Resolve(TfrxCompiledObjectText& compiled, TPersistent& s
     TStep step;
     step.Name = name;
     step.RawValue = raw;
-    // The single-letter attributes of output copies and the memo text have their own
-    // readers; they stay text.
-    const bool special = (name.size() == 1 && std::string_view("hltwux").find(name[0]) != std::string_view::npos);
+    // The single-letter attributes of output copies have their own reader; they stay text.
     TPersistent* object = &sample;
     std::string_view rest = name;
-    bool plain = !special;
+    bool plain = !frxIsCompactAttribute(name);
     while (plain) {
       const size_t dot = rest.find('.');
       if (dot == std::string_view::npos) break;
@@ -105,29 +104,19 @@ void TfrxXMLSerializer::Resolve(TfrxCompiledObjectText& compiled, TPersistent& s
 void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object) {
   using TStep = TfrxCompiledObjectText::TStep;
   for (const TStep& step : compiled.steps_) {
-    try {
-      if (step.Kind == TStep::TKind::Text) {
-        ApplyAttribute(object, step.Name, step.RawValue);
-        continue;
-      }
+    frxReportingErrors(*this, [&] {
       // The sub-objects met must be those the text was resolved against; an object that
       // holds others goes the reader's way.
-      TPersistent* target = &object;
+      TPersistent* target = step.Kind == TStep::TKind::Text ? nullptr : &object;
       for (size_t i = 0; target && i < step.Path.size(); ++i)
         target = &target->ClassInfo() == step.Classes[i] ? step.Path[i]->GetObject(*target) : nullptr;
-      if (!target || &target->ClassInfo() != step.Classes.back()) {
+      if (!target || &target->ClassInfo() != step.Classes.back())
         ApplyAttribute(object, step.Name, step.RawValue);
-        continue;
-      }
-      if (step.Kind == TStep::TKind::Property)
+      else if (step.Kind == TStep::TKind::Property)
         SetConverted(*target, *step.Prop, step.Value);
       else if (step.Kind == TStep::TKind::MemoText)
         static_cast<TfrxComponent*>(target)->SetMemoText(step.Value.WideText);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      AddError(e.what());
-    }
+    });
   }
 }
 
