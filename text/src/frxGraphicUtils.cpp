@@ -8,6 +8,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Recording.h"
+#include "frxGraphicUtils_cache.h"
 #include "frxTextRound.h"
 
 namespace {
@@ -25,7 +26,9 @@ TfrxDrawText::TfrxDrawText()
                                                           kDesignPixelsPerInch)),
       designAdvances_(kAdvanceArraySize),
       deviceAdvances_(kAdvanceArraySize),
-      cumulative_(kAdvanceArraySize) {
+      cumulative_(kAdvanceArraySize),
+      layout_(std::make_shared<TLayout>()),
+      cache_(std::make_unique<TLayoutCache>(kLayoutCacheEntries)) {
   UseFont(TFont{});
 }
 
