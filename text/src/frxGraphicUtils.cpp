@@ -46,8 +46,7 @@ void TfrxDrawText::UseFont(const TFont& font) {
   font_ = font;
   font_.Size = std::clamp(font.Size, 1, kMaxFontSize);
   designFontHeight_ = frxNearest(font_.Size * static_cast<double>(kDesignPixelsPerInch) / 72.0);
-  TCanvasLock lock(*measuringCanvas_);
-  measuringCanvas_->SetFont(CanvasFont(font_, kDesignPixelsPerInch));
+  // The measuring canvas gets its font when measuring: MeasureDesign sets every style.
 }
 
 void TfrxDrawText::UseOptions(bool wordWrap, bool allowTags, int rotation, bool wysiwyg,
