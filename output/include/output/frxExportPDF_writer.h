@@ -38,7 +38,15 @@ char* PutPdfColor(char* at, TColor color);
 // Four uppercase hexadecimal digits.
 std::string PdfHex4(uint16_t value);
 void AppendPdfHex4(std::string& out, uint16_t value);
-char* PutPdfHex4(char* at, uint16_t value);
+// Inline: every glyph of every text line goes through it.
+inline char* PutPdfHex4(char* at, uint16_t value) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  at[0] = kDigits[value >> 12];
+  at[1] = kDigits[(value >> 8) & 15];
+  at[2] = kDigits[(value >> 4) & 15];
+  at[3] = kDigits[value & 15];
+  return at + 4;
+}
 // "<FEFF....>": the text as UTF-16 big-endian code units in hexadecimal.
 std::string PdfUnicodeHexString(std::u16string_view text);
 // A literal string's body: LF, CR, "(", ")" and backslash escaped.
