@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <future>
+#include <typeinfo>
 #include <utility>
 
 #include "frxExportPDF_content.h"
@@ -21,6 +22,24 @@
 #include "report/frxClassPage.h"
 #include "report/frxClassReport.h"
 #include "report/frxClassShapes.h"
+
+namespace {
+
+// The object as a view, or null. Pages hold long runs of objects of one class: the
+// cast down the class tree is made once per run, the answer kept with the class's
+// identity (the same class always gives the same answer).
+TfrxView* AsView(TfrxComponent& object) {
+  thread_local const std::type_info* lastClass = nullptr;
+  thread_local bool lastIsView = false;
+  const std::type_info& type = typeid(object);
+  if (&type != lastClass) {
+    lastIsView = dynamic_cast<TfrxView*>(&object) != nullptr;
+    lastClass = &type;
+  }
+  return lastIsView ? static_cast<TfrxView*>(&object) : nullptr;
+}
+
+}  // namespace
 
 struct TfrxPDFDocument::TOutlineNode {
   std::string Text;  // 8-bit text
@@ -100,7 +119,7 @@ void TfrxPDFDocument::BeginPage(TfrxComponent& page, int index) {
 }
 
 void TfrxPDFDocument::ExportItem(TfrxComponent& object) {
-  auto* view = dynamic_cast<TfrxView*>(&object);
+  TfrxView* view = AsView(object);
   if (!view || !page_ || !view->Visible()) return;
   if (!view->Printable() && !settings_.ExportNotPrintable) return;
   if (object.Name() == "_pagebackground") {
