@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <span>
 
 #include "output/frxExportPDF_writer.h"
 #include "platform/Canvas.h"
@@ -68,6 +69,12 @@ class TOpLines {
     at_ += text.size();
     return *this;
   }
+  // Four hexadecimal digits a glyph; the caller checks the room (Left).
+  TOpLines& Hex(std::span<const uint16_t> glyphs) {
+    for (uint16_t g : glyphs) at_ = PutPdfHex4(at_, g);
+    return *this;
+  }
+  size_t Left() const { return sizeof text_ - static_cast<size_t>(at_ - text_); }
   void AppendTo(std::string& out) const { out.append(text_, static_cast<size_t>(at_ - text_)); }
 
  private:
@@ -412,12 +419,20 @@ void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
     if (view.HAlign() == haRight) x += free - view.CharSpacing() * 0.75;
     if (view.HAlign() == haCenter) x += free / 2;
     const double y = top - baselineLift + (i + 1) * pitch;
-    TOpLines().Text("BT\r\n").Number(boxX(x)).Number(boxY(y)).Text("Td\r\n<").AppendTo(out_);
-    const size_t hexAt = out_.size();
-    out_.resize(hexAt + 4 * glyphs.Glyphs.size());
-    char* hex = out_.data() + hexAt;
-    for (uint16_t g : glyphs.Glyphs) hex = PutPdfHex4(hex, g);
-    out_ += "> Tj\r\nET\r\n";
+    constexpr std::string_view kShow = "> Tj\r\nET\r\n";
+    TOpLines show;
+    show.Text("BT\r\n").Number(boxX(x)).Number(boxY(y)).Text("Td\r\n<");
+    if (4 * glyphs.Glyphs.size() + kShow.size() <= show.Left()) {
+      // The usual line goes out in one append.
+      show.Hex(glyphs.Glyphs).Text(kShow).AppendTo(out_);
+    } else {
+      show.AppendTo(out_);
+      const size_t hexAt = out_.size();
+      out_.resize(hexAt + 4 * glyphs.Glyphs.size());
+      char* hex = out_.data() + hexAt;
+      for (uint16_t g : glyphs.Glyphs) hex = PutPdfHex4(hex, g);
+      out_ += kShow;
+    }
     const auto decorate = [&](double shift) {
       StrokeColor(font.Color == clTransparent || font.Color == clNone ? clBlack : font.Color);
       Op({0.08 * sizePt}, "w");

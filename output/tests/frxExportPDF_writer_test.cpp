@@ -63,6 +63,11 @@ TEST(PdfNumberTest, SameDigitsAsPrintfAcrossMagnitudes) {
   AppendPdfHex4(appended, 0xBEEF);
   EXPECT_EQ(appended, "x -12.50BEEF");
   EXPECT_EQ(PdfHex4(0x0A5F), "0A5F");
+  for (uint32_t value = 0; value <= 0xFFFF; ++value) {
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%04X", value);
+    ASSERT_EQ(PdfHex4(static_cast<uint16_t>(value)), expected) << value;
+  }
 }
 
 TEST(PdfNumberTest, ColoursAsThreeFractions) {

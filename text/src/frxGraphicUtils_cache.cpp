@@ -40,7 +40,7 @@ bool SameKey(const std::u16string& key, const TWideStrings& lines) {
     if (key[at] != static_cast<char16_t>(line.size() & 0xFFFF) ||
         key[at + 1] != static_cast<char16_t>(line.size() >> 16))
       return false;
-    if (std::u16string_view(key).substr(at + 2, line.size()) != line) return false;
+    if (std::memcmp(key.data() + at + 2, line.data(), line.size() * sizeof(char16_t)) != 0) return false;
     at += 2 + line.size();
   }
   return at == key.size();
