@@ -51,7 +51,8 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
     className = element.Name;
   const TfrxClassInfo* cls = stored != storedTexts_.end() ? stored->second.Class() : frxFindClass(className);
   // Pages and reports never stand inside a page; a file that says so is not obeyed.
-  if (!cls || !cls->Factory() || cls->InheritsFrom("TfrxReport") || cls->InheritsFrom("TfrxPage")) {
+  if (!cls || !cls->Factory() || cls->InheritsFrom(TfrxReport::StaticClassInfo()) ||
+      cls->InheritsFrom(TfrxPage::StaticClassInfo())) {
     ReportUnknownClass(std::string(className), errors);
     return nullptr;
   }
