@@ -119,6 +119,8 @@ TfrxPDFDocument::TfrxPDFDocument(TStream& out, const TfrxPDFSettings& settings, 
     writer_->SetEncryption(encryption_.get());
     embedFonts_ = settings_.EmbedFontsIfProtected;
   }
+  // Whole font files need no page to be deflated: a thread does it while pages are drawn.
+  if (settings_.BackgroundCompression) fonts_.DeflateWholeFilesAhead(FontOptions());
   Writer().Line("%PDF-1.5");
   Writer().NewObject();  // the page tree, written at the end
 }
@@ -409,15 +411,20 @@ void TfrxPDFDocument::WriteTrailer(int64_t xref, int catalog, int info) {
   w.Flush();
 }
 
+TfrxPDFFontOptions TfrxPDFDocument::FontOptions() const {
+  TfrxPDFFontOptions options;
+  options.Embedded = embedFonts_;
+  options.Compressed = settings_.Compressed;
+  options.Subset = settings_.SubsetFonts;
+  return options;
+}
+
 void TfrxPDFDocument::Finish() {
   if (finished_) return;
   finished_ = true;
   if (page_) EndPage();
   WritePendingContent();
-  TfrxPDFFontOptions fontOptions;
-  fontOptions.Embedded = embedFonts_;
-  fontOptions.Compressed = settings_.Compressed;
-  fontOptions.Subset = settings_.SubsetFonts;
+  const TfrxPDFFontOptions fontOptions = FontOptions();
   for (int i = 0; i < fonts_.Count(); ++i) fonts_[i].WriteFont(Writer(), fontOptions);
 
   TfrxPDFWriter& w = Writer();

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "output/frxExportPDF_writer.h"
+#include "platform/BackgroundWorker.h"
 #include "platform/CodePage.h"
 #include "platform/Fonts.h"
 
@@ -290,7 +291,7 @@ void WriteFontStream(TfrxPDFWriter& writer, int number, const std::string& plain
 // A whole font file deflated, kept for the process: every document embedding the face
 // whole writes these same bytes, and deflating some 400 KB per face is most of the work
 // of a one-page document. Only the font file's own bytes are kept, nothing of a job.
-std::shared_ptr<const std::string> DeflatedWholeFile(const TFontFile& file) {
+TfrxPDFDeflatedFile DeflatedWholeFile(const TFontFile& file) {
   static std::mutex lock;
   static std::map<const TFontFile*, std::shared_ptr<const std::string>> kept;  // font files live for the process
   {
@@ -302,6 +303,12 @@ std::shared_ptr<const std::string> DeflatedWholeFile(const TFontFile& file) {
       PdfDeflate(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
   std::lock_guard<std::mutex> guard(lock);
   return kept.emplace(&file, std::move(deflated)).first->second;
+}
+
+// Whether the font file goes in whole and deflated. A face of a collection file never
+// does: the subsetter cuts it out.
+bool WholeFileDeflated(const TfrxPDFFontOptions& options, const TFontFile& file) {
+  return options.Embedded && options.Compressed && !options.Subset && file.Ref().FaceIndex == 0;
 }
 
 }  // namespace
@@ -484,8 +491,9 @@ void TfrxPDFFont::WriteFont(TfrxPDFWriter& writer, const TfrxPDFFontOptions& opt
   if (options.Embedded) {
     fontFile = writer.NewObject();
     const TFontFile& file = measuring_->File();
-    if (options.Compressed && !options.Subset && file.Ref().FaceIndex == 0) {
-      WriteStreamObject(writer, fontFile, *DeflatedWholeFile(file), file.FileBytes().size(), true, "\r\n");
+    if (WholeFileDeflated(options, file)) {
+      const TfrxPDFDeflatedFile deflated = deflatedFile_.valid() ? deflatedFile_.get() : DeflatedWholeFile(file);
+      WriteStreamObject(writer, fontFile, *deflated, file.FileBytes().size(), true, "\r\n");
     } else {
       const std::vector<uint8_t> bytes = FontFileBytes(options);
       WriteFontStream(writer, fontFile, std::string(bytes.begin(), bytes.end()), options.Compressed, "\r\n");
@@ -555,7 +563,24 @@ void TfrxPDFFont::WriteFont(TfrxPDFWriter& writer, const TfrxPDFFontOptions& opt
   writer.EndObject();
 }
 
+void TfrxPDFFont::DeflateFileAhead(TfrxPDFFileDeflater& deflater, const TfrxPDFFontOptions& options) {
+  if (deflatedFile_.valid() || !WholeFileDeflated(options, measuring_->File())) return;
+  // The instance is held by the task: the file outlives whatever ends first.
+  deflatedFile_ = deflater.Run(TfrxPDFFileDeflater::TTask([instance = measuring_] {
+                                 return DeflatedWholeFile(instance->File());
+                               })).share();
+}
+
 // ---------------------------------------------------------------------------------
+
+TfrxPDFFonts::TfrxPDFFonts() = default;
+
+TfrxPDFFonts::~TfrxPDFFonts() = default;
+
+void TfrxPDFFonts::DeflateWholeFilesAhead(const TfrxPDFFontOptions& options) {
+  ahead_ = true;
+  aheadOptions_ = options;
+}
 
 int TfrxPDFFonts::SelectPDFFont(const TFont& font) {
   for (size_t i = 0; i < fonts_.size(); ++i) {
@@ -563,5 +588,9 @@ int TfrxPDFFonts::SelectPDFFont(const TFont& font) {
     if (f.Name == font.Name && f.Style == font.Style) return static_cast<int>(i);
   }
   fonts_.push_back(std::make_unique<TfrxPDFFont>(font, Count()));
+  if (ahead_) {
+    if (!deflater_) deflater_ = std::make_unique<TfrxPDFFileDeflater>();
+    fonts_.back()->DeflateFileAhead(*deflater_, aheadOptions_);
+  }
   return Count() - 1;
 }

@@ -265,4 +265,42 @@ TEST(PdfFontTest, SubsetIsFarSmallerThanTheWholeFile) {
   EXPECT_NE(small.find("+Arial\r\n"), std::string::npos);  // the subset tag
 }
 
+// Fonts of a list that deflates whole files ahead are written as fonts that do not:
+// whatever the options the list was given and those the font is written with, and for
+// faces made before and after the list was told.
+TEST(PdfFontTest, FilesDeflatedAheadWriteTheSameFonts) {
+  TfrxPDFFontOptions whole, subset, plain, bare;
+  subset.Subset = true;
+  plain.Compressed = false;
+  bare.Embedded = false;
+  const struct {
+    const char* name;
+    TfrxPDFFontOptions ahead, written;
+  } cases[] = {
+      {"whole", whole, whole},       {"whole ahead, subset written", whole, subset},
+      {"subset", subset, subset},    {"subset ahead, whole written", subset, whole},
+      {"uncompressed", plain, plain}, {"uncompressed ahead, whole written", plain, whole},
+      {"not embedded", bare, bare},  {"whole ahead, not embedded", whole, bare},
+  };
+  const std::string faces[] = {"Arial", "DejaVu Sans", "Liberation Serif"};
+  for (const auto& c : cases) {
+    TfrxPDFFonts fonts;
+    fonts.SelectPDFFont(MakeFont(faces[0]));  // made before: nothing started for it
+    fonts.DeflateWholeFilesAhead(c.ahead);
+    for (const std::string& face : faces)
+      for (TFontStyles style : {TFontStyles{0}, TFontStyles{fsBold | fsItalic}}) {
+        const int index = fonts.SelectPDFFont(MakeFont(face, style));
+        TfrxPDFFont& ahead = fonts[index];
+        TfrxPDFFont own(MakeFont(face, style), index);
+        for (TfrxPDFFont* font : {&ahead, &own}) font->TextToGlyphs(u"Zażółć gęślą jaźń 12,50 zł", false);
+        const std::string written = WrittenFont(ahead, c.written);
+        EXPECT_EQ(written, WrittenFont(own, c.written)) << c.name << ", " << face << " " << int(style);
+        if (c.written.Embedded && c.written.Compressed && !c.written.Subset) {
+          const std::vector<uint8_t>& file = TFontInstance::Get(TCanvasFont{face, -1000, style})->File().FileBytes();
+          EXPECT_EQ(EmbeddedFontFile(written), std::string(file.begin(), file.end())) << c.name << ", " << face;
+        }
+      }
+  }
+}
+
 }  // namespace

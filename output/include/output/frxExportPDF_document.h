@@ -57,8 +57,9 @@ struct TfrxPDFSettings {
   // Fixed values for reproducible files (tests); otherwise a new GUID and the local time.
   std::optional<std::array<uint8_t, 16>> DocumentId;
   std::optional<std::tm> CreationTime;
-  // Page contents deflated on a second thread while the next page is drawn. The file is
-  // the same byte for byte either way; off only to compare the two.
+  // Page contents deflated on a second thread while the next page is drawn, and whole
+  // font files on a third from their font's first use. The file is the same byte for
+  // byte either way; off only to compare the two.
   bool BackgroundCompression = true;
 };
 
@@ -97,6 +98,7 @@ class TfrxPDFDocument {
   void WriteTrailer(int64_t xref, int catalog, int info);
   void WriteLink(const TfrxView& view);
   std::string DateString(int number) const;
+  TfrxPDFFontOptions FontOptions() const;
 
   TfrxPDFWriter& Writer() { return *writer_; }
 

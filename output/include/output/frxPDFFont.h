@@ -15,8 +15,13 @@
 //   several characters, a right-to-left glyph for its logical character).
 // - WriteFont writes the font's objects at the end of the export; ObjectNumber must
 //   have been taken by then (when the first page using the font ended).
+// - A whole font file embedded deflated does not depend on the pages: when the list is
+//   told so (DeflateWholeFilesAhead), each such file starts deflating on a thread of the
+//   list's own as its font is made, and WriteFont waits for it. A failure to deflate is
+//   raised from WriteFont all the same.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +31,11 @@
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 
+class TFontFile;
 class TFontInstance;
 class TfrxPDFWriter;
+template <class Result>
+class TBackgroundWorker;
 struct TfrxPDFSimpleGlyphs;
 
 // How the font files go into the PDF file.
@@ -36,6 +44,10 @@ struct TfrxPDFFontOptions {
   bool Compressed = true;  // deflate the font file and the ToUnicode map
   bool Subset = false;     // embed only the glyphs used (same glyph indices)
 };
+
+// A whole font file deflated, shared with every document embedding the same file.
+using TfrxPDFDeflatedFile = std::shared_ptr<const std::string>;
+using TfrxPDFFileDeflater = TBackgroundWorker<TfrxPDFDeflatedFile>;
 
 // One line as glyphs in visual order, and its advance (thousandths of an em).
 struct TfrxPDFGlyphLine {
@@ -77,6 +89,9 @@ class TfrxPDFFont {
   std::string PDFFontName() const;
 
   void WriteFont(TfrxPDFWriter& writer, const TfrxPDFFontOptions& options) const;
+  // Starts deflating the font file on `deflater` when `options` embed it whole and
+  // deflated; WriteFont with such options then takes that result (or its error).
+  void DeflateFileAhead(TfrxPDFFileDeflater& deflater, const TfrxPDFFontOptions& options);
 
  private:
   TfrxPDFGlyphLine ShapeLine(std::u16string_view text, bool rightToLeft);
@@ -90,6 +105,7 @@ class TfrxPDFFont {
   std::string resourceName_;
   int objectNumber_ = 0;
   std::shared_ptr<const TFontInstance> measuring_;
+  std::shared_future<TfrxPDFDeflatedFile> deflatedFile_;  // valid once started ahead
   TOutlineTextMetric metrics_;
   std::vector<uint16_t> usedGlyphs_;
   std::vector<int> glyphWidths_;
@@ -107,6 +123,14 @@ class TfrxPDFFont {
 
 class TfrxPDFFonts {
  public:
+  TfrxPDFFonts();
+  ~TfrxPDFFonts();
+  TfrxPDFFonts(const TfrxPDFFonts&) = delete;
+  TfrxPDFFonts& operator=(const TfrxPDFFonts&) = delete;
+
+  // Fonts made from now on start deflating their file ahead when `options` (those the
+  // fonts will be written with) embed it whole and deflated.
+  void DeflateWholeFilesAhead(const TfrxPDFFontOptions& options);
   // The index of the font of this face and style, made when there is none yet.
   int SelectPDFFont(const TFont& font);
   TfrxPDFFont& operator[](int index) { return *fonts_[static_cast<size_t>(index)]; }
@@ -115,4 +139,8 @@ class TfrxPDFFonts {
 
  private:
   std::vector<std::unique_ptr<TfrxPDFFont>> fonts_;
+  bool ahead_ = false;
+  TfrxPDFFontOptions aheadOptions_;
+  // Declared last, so it stops (finishing a file under way) before the fonts end.
+  std::unique_ptr<TfrxPDFFileDeflater> deflater_;
 };
