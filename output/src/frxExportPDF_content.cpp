@@ -105,14 +105,15 @@ void PutDash(TOpLines& lines, int style, double w) {
 }  // namespace
 
 TfrxPDFDocument::TPageContent::TPageContent(double widthPt, double heightPt, double leftMarginMm, double topMarginMm,
-                                             TfrxPDFFonts& fonts, const TfrxPDFSettings& settings)
+                                             TfrxPDFFonts& fonts, const TfrxPDFSettings& settings,
+                                             size_t expectedSize)
     : fonts_(fonts),
       settings_(settings),
       widthPt_(widthPt),
       heightPt_(heightPt),
       leftShift_(leftMarginMm * 0.05),
       topShift_(topMarginMm * 0.05) {
-  out_.reserve(16384);
+  out_.reserve(expectedSize);
 }
 
 void TfrxPDFDocument::TPageContent::Op(std::initializer_list<double> operands, std::string_view op) {

@@ -10,9 +10,10 @@ class TfrxGradientView;
 
 class TfrxPDFDocument::TPageContent {
  public:
-  // Page size in points, margins in millimetres.
+  // Page size in points, margins in millimetres; `expectedSize`: the room to reserve for
+  // the content (the pages of one report are much alike).
   TPageContent(double widthPt, double heightPt, double leftMarginMm, double topMarginMm, TfrxPDFFonts& fonts,
-               const TfrxPDFSettings& settings);
+               const TfrxPDFSettings& settings, size_t expectedSize);
 
   void Line(const TfrxCustomLineView& view);
   void Shape(const TfrxShapeView& view);

@@ -5,6 +5,7 @@
 
 #include <uuid/uuid.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -132,8 +133,12 @@ void TfrxPDFDocument::BeginPage(TfrxComponent& page, int index) {
   const double widthPt = page.Width() * 0.75, heightPt = page.Height() * 0.75;
   pageHeights_.push_back(heightPt);
   pageIndexes_.push_back(index);
+  // Room for a page like the last one and a little more: a page grown out of its room
+  // is copied whole at every doubling.
+  constexpr size_t kLeastRoom = 16384, kMostRoom = size_t{4} << 20;
+  const size_t room = std::clamp(lastContentSize_ + lastContentSize_ / 8, kLeastRoom, kMostRoom);
   page_ = std::make_unique<TPageContent>(widthPt, heightPt, reportPage ? reportPage->LeftMargin() : 0,
-                                         reportPage ? reportPage->TopMargin() : 0, fonts_, settings_);
+                                         reportPage ? reportPage->TopMargin() : 0, fonts_, settings_, room);
   annotations_.clear();
 }
 
@@ -219,6 +224,7 @@ void TfrxPDFDocument::EndPage() {
   WritePageObject(contentObject);
   std::string content = page_->TakeContent();
   page_.reset();
+  lastContentSize_ = content.size();
   // The page before is taken first: one page at a time is deflated.
   WritePendingContent();
   pendingContent_ = contentObject;

@@ -118,6 +118,7 @@ class TfrxPDFDocument {
   std::unique_ptr<TContentCompressor> compressor_;
   int pendingContent_ = 0;  // object number of a content stream not written yet
   size_t pendingPlainSize_ = 0;
+  size_t lastContentSize_ = 0;  // the plain content of the page ended last
   std::string pendingPlain_;  // the stream itself when not compressed
   std::string annotations_;
   bool finished_ = false;
