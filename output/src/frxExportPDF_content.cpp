@@ -78,8 +78,9 @@ class TOpLines {
   void AppendTo(std::string& out) const { out.append(text_, static_cast<size_t>(at_ - text_)); }
 
  private:
-  // Four frame sides of five-part dashes and own colours take about 1,300.
-  char text_[2048];
+  // Four frame sides of five-part dashes and own colours take about 1,300; a memo's
+  // clip, shadow and fill about 400 more.
+  char text_[2560];
   char* at_ = text_;
 };
 
@@ -286,17 +287,10 @@ void FrameSide(TOpLines& lines, const TfrxFrameLine& side, bool penSet, const TP
   if (own != common) lines.Color(common).Text(" RG\r\n");
 }
 
-}  // namespace
-
-void TfrxPDFDocument::TPageContent::Frame(const TfrxView& view) {
-  const TfrxFrame& frame = view.Frame();
-  if (frame.Typ() == 0 || frame.Color() == clTransparent) return;
-  const double l = view.AbsLeft(), t = view.AbsTop();
-  const double r = l + view.Width(), b = t + view.Height();
-  StrokeColor(frame.Color());
-  // The sides share their corners: each coordinate's text is made once.
-  const TPdfNumberText left(X(l)), right(X(r)), top(Y(t)), bottom(Y(b));
-  TOpLines lines;
+// A view's frame, its stroke colour first, from the texts of the box's page coordinates.
+void PutFrame(TOpLines& lines, const TfrxFrame& frame, const TPdfNumberText& left, const TPdfNumberText& top,
+              const TPdfNumberText& right, const TPdfNumberText& bottom) {
+  lines.Color(frame.Color()).Text(" RG\r\n");
   // A side drawn with the dash and width of the side before needs not set them again
   // (nothing else draws in between): four alike sides set them once.
   const TfrxFrameLine* previous = nullptr;
@@ -310,6 +304,19 @@ void TfrxPDFDocument::TPageContent::Frame(const TfrxView& view) {
   if (frame.Has(ftRight)) side(frame.RightLine(), right, top, right, bottom);
   if (frame.Has(ftBottom)) side(frame.BottomLine(), left, bottom, right, bottom);
   if (frame.Has(ftLeft)) side(frame.LeftLine(), left, top, left, bottom);
+}
+
+bool HasFrame(const TfrxFrame& frame) { return frame.Typ() != 0 && frame.Color() != clTransparent; }
+
+}  // namespace
+
+void TfrxPDFDocument::TPageContent::Frame(const TfrxView& view) {
+  if (!HasFrame(view.Frame())) return;
+  const double l = view.AbsLeft(), t = view.AbsTop();
+  // The sides share their corners: each coordinate's text is made once.
+  TOpLines lines;
+  PutFrame(lines, view.Frame(), TPdfNumberText(X(l)), TPdfNumberText(Y(t)), TPdfNumberText(X(l + view.Width())),
+           TPdfNumberText(Y(t + view.Height())));
   lines.AppendTo(out_);
 }
 
@@ -332,26 +339,28 @@ void TfrxPDFDocument::TPageContent::Memo(TfrxCustomMemoView& view) {
   // The clip leaves room for the frame and for a shadow, which lies outside the memo; a
   // memo that is not clipped may write beyond its bounds.
   const double shadow = frame.DropShadow() ? frame.ShadowWidth() : 0;
-  out_ += "q\r\n";
-  if (view.Clipped()) {
-    Op({X(l - fw), Y(t + h + fw + shadow), (w + 2 * fw + shadow) * 0.75, (h + 2 * fw + shadow) * 0.75}, "re");
-    out_ += "W\r\nn\r\n";
-  }
+  // The memo's box, from the saved state to its frame, goes out in one append.
+  TOpLines lines;
+  lines.Text("q\r\n");
+  if (view.Clipped())
+    lines.Number(X(l - fw)).Number(Y(t + h + fw + shadow)).Number((w + 2 * fw + shadow) * 0.75)
+        .Number((h + 2 * fw + shadow) * 0.75).Text("re\r\nW\r\nn\r\n");
   if (frame.DropShadow()) {
     const double sw = frame.ShadowWidth();
-    FillColor(frame.ShadowColor());
-    StrokeColor(frame.ShadowColor());
-    Op({X(l + w), Y(t + h + sw), sw * 0.75, (h) * 0.75}, "re");
-    out_ += "B\r\n";
-    Op({X(l + sw), Y(t + h + sw), w * 0.75, sw * 0.75}, "re");
-    out_ += "B\r\n";
+    lines.Color(frame.ShadowColor()).Text(" rg\r\n").Color(frame.ShadowColor()).Text(" RG\r\n");
+    lines.Number(X(l + w)).Number(Y(t + h + sw)).Number(sw * 0.75).Number(h * 0.75).Text("re\r\nB\r\n");
+    lines.Number(X(l + sw)).Number(Y(t + h + sw)).Number(w * 0.75).Number(sw * 0.75).Text("re\r\nB\r\n");
   }
-  if (view.Color() != clTransparent) {
-    FillColor(view.Color());
-    Op({X(l), Y(t + h), w * 0.75, h * 0.75}, "re");
-    out_ += "f\r\n";
+  // The fill and the frame share the box's corner.
+  const bool filled = view.Color() != clTransparent, framed = HasFrame(frame);
+  if (filled || framed) {
+    const TPdfNumberText left(X(l)), bottom(Y(t + h));
+    if (filled)
+      lines.Color(view.Color()).Text(" rg\r\n").Number(left).Number(bottom).Number(w * 0.75).Number(h * 0.75).Text(
+          "re\r\nf\r\n");
+    if (framed) PutFrame(lines, frame, left, TPdfNumberText(Y(t)), TPdfNumberText(X(l + w)), bottom);
   }
-  Frame(view);
+  lines.AppendTo(out_);
   MemoText(view);
   out_ += "Q\r\n";
 }
@@ -380,8 +389,15 @@ void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
   if (lines.Empty()) return;
 
   TfrxPDFFont& pdfFont = fonts_[fonts_.SelectPDFFont(font)];
-  TOpLines().Text(pdfFont.ResourceName()).Text(" ").Number(font.Size).Text("Tf\r\n").AppendTo(out_);
-  FillColor(font.Color == clTransparent || font.Color == clNone ? clBlack : font.Color);
+  const TColor textColor = font.Color == clTransparent || font.Color == clNone ? clBlack : font.Color;
+  TOpLines()
+      .Text(pdfFont.ResourceName())
+      .Text(" ")
+      .Number(font.Size)
+      .Text("Tf\r\n")
+      .Color(textColor)
+      .Text(" rg\r\n")
+      .AppendTo(out_);
   if (view.CharSpacing() != 0) Op({view.CharSpacing() * 0.75}, "Tc");
 
   // The text box in pixels, relative to the memo's corner or, rotated, to its centre.
@@ -435,7 +451,7 @@ void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
       out_ += kShow;
     }
     const auto decorate = [&](double shift) {
-      StrokeColor(font.Color == clTransparent || font.Color == clNone ? clBlack : font.Color);
+      StrokeColor(textColor);
       Op({0.08 * sizePt}, "w");
       Op({boxX(x), boxY(y) + shift}, "m");
       Op({boxX(x) + widthPt, boxY(y) + shift}, "l");

@@ -12,6 +12,7 @@
 #include "GuiTestApp.h"
 #include "PdfTools.h"
 #include "output/frxExportPDF_document.h"
+#include "output/frxExportPDF_writer.h"
 #include "platform/CodePage.h"
 #include "platform/Stream.h"
 #include "report/frxClassBand.h"
@@ -309,6 +310,52 @@ TEST_F(PdfDocumentTest, GradientIsFilledInStepsFromColourToColour) {
   EXPECT_EQ(CountOf(elliptic, " c\r\n"), 4 * 38u);  // four curves for each of the 38 ellipses
   std::string check;
   EXPECT_TRUE(QpdfCheckClean(Folder("elliptic.pdf"), "", check)) << check;
+}
+
+// A memo's box goes out before its text, in this order: the saved state, the clip (with
+// room for the frame and the shadow), the shadow, the fill, the frame.
+TEST_F(PdfDocumentTest, MemoBoxIsClipShadowFillAndFrameInOrder) {
+  const double l = total->AbsLeft(), t = total->AbsTop(), w = total->Width(), h = total->Height();
+  const double pageTop = page->Height() * 0.75 - 10 * 0.05;
+  auto n = [](double v) { return PdfNumber(v) + " "; };
+  auto x = [&](double px) { return n(px * 0.75 + 10 * 0.05); };
+  auto y = [&](double px) { return n(pageTop - px * 0.75); };
+  // All four sides alike: the dash and width are set once.
+  const std::string frame = "0 0 0 RG\r\n[] 0 d\r\n0.75 w\r\n" + x(l) + y(t) + "m\r\n" + x(l + w) + y(t) +
+                            "l\r\nS\r\n" + x(l + w) + y(t) + "m\r\n" + x(l + w) + y(t + h) + "l\r\nS\r\n" + x(l) +
+                            y(t + h) + "m\r\n" + x(l + w) + y(t + h) + "l\r\nS\r\n" + x(l) + y(t) + "m\r\n" + x(l) +
+                            y(t + h) + "l\r\nS\r\n";
+  const std::string fill = "1 0 0 rg\r\n" + x(l) + y(t + h) + n(w * 0.75) + n(h * 0.75) + "re\r\nf\r\n";
+  const std::string shadow = "0 0 1 rg\r\n0 0 1 RG\r\n" + x(l + w) + y(t + h + 4) + n(3) + n(h * 0.75) +
+                             "re\r\nB\r\n" + x(l + 4) + y(t + h + 4) + n(w * 0.75) + n(3) + "re\r\nB\r\n";
+  auto clip = [&](double fw, double sw) {
+    return x(l - fw) + y(t + h + fw + sw) + n((w + 2 * fw + sw) * 0.75) + n((h + 2 * fw + sw) * 0.75) +
+           "re\r\nW\r\nn\r\n";
+  };
+  const struct {
+    const char* name;
+    bool clipped, framed, filled, shadowed;
+    std::string box;
+  } cases[] = {
+      {"framed", true, true, false, false, "q\r\n" + clip(1, 0) + frame},
+      {"framed, not clipped", false, true, false, false, "q\r\n" + frame},
+      {"filled", true, false, true, false, "q\r\n" + clip(0, 0) + fill},
+      {"filled and framed", true, true, true, false, "q\r\n" + clip(1, 0) + fill + frame},
+      {"all", true, true, true, true, "q\r\n" + clip(1, 4) + shadow + fill + frame},
+      {"shadow only", false, false, false, true, "q\r\n" + shadow},
+      {"nothing", false, false, false, false, "q\r\n"},
+  };
+  for (const auto& c : cases) {
+    total->SetClipped(c.clipped);
+    total->Frame().SetTyp(c.framed ? 15 : 0);
+    total->SetColor(c.filled ? RGBColor(255, 0, 0) : clTransparent);
+    total->Frame().SetDropShadow(c.shadowed);
+    total->Frame().SetShadowWidth(4);
+    total->Frame().SetShadowColor(RGBColor(0, 0, 255));
+    const std::string bytes = Bytes(Export(Plain(), std::string("box_") + std::to_string(&c - cases) + ".pdf"));
+    // The total's text follows its box at once.
+    EXPECT_NE(bytes.find(c.box + "/F"), std::string::npos) << c.name << "\n" << c.box << "\n" << bytes;
+  }
 }
 
 // A memo that is not clipped may write beyond its bounds: no clipping path for it.
