@@ -6,10 +6,12 @@
 #include "output/frxPreviewForm.h"
 #include "output/frxPrintDialog.h"
 #include "output/frxPrinter.h"
+#include "platform/FontConfiguration.h"
 #include "prepared/frxPreviewPages.h"
 #include "script/fs_ireportscript.h"
 
 int main(int argc, char** argv) {
+  StartReadingFontConfiguration();
   fsUseScriptEngineForReports();
   InstallScriptDialogs();
   InstallReportProgressWindow();

@@ -10,11 +10,13 @@
 #include "output/frxPreviewForm.h"
 #include "output/frxPrinter.h"
 #include "platform/FileSystem.h"
+#include "platform/FontConfiguration.h"
 #include "platform/IniFile.h"
 #include "prepared/frxPreviewPages.h"
 #include "script/fs_ireportscript.h"
 
 int main(int argc, char** argv) {
+  StartReadingFontConfiguration();
   const std::vector<std::string> args(argv + 1, argv + argc);
   // Page images are drawn with Qt's painters and fonts, which need an application
   // object. Only the preview action shows a window, on the display when there is one;

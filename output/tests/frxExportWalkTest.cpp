@@ -40,6 +40,7 @@ class TRecordingFilter : public TfrxCustomExportFilter {
     if (cancelAfterPage == index) Report()->SetTerminated(true);
   }
   void EndExport() override { calls.push_back("finish"); }
+  bool AllowsPageBuiltAhead() const override { return builtAhead; }
 
   // The pages begun, in order.
   std::vector<int> Pages() const {
@@ -56,11 +57,17 @@ class TRecordingFilter : public TfrxCustomExportFilter {
   std::string failAt;
   int cancelAfterPage = -1;
   int pagesInCacheAtBegin = -1;
+  bool builtAhead = false;
 };
 
-class ExportWalkTest : public ::testing::Test {
+// Every case runs twice: pages built on the walk's thread, and built ahead on a second
+// thread while the page before is exported; the filter must not see the difference.
+class ExportWalkTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { previousWalk = frxSetExportWalk(&frxExportPages); }
+  void SetUp() override {
+    previousWalk = frxSetExportWalk(&frxExportPages);
+    filter.builtAhead = GetParam();
+  }
   void TearDown() override { frxSetExportWalk(previousWalk); }
 
   TExportTestReport invoice;
@@ -92,7 +99,7 @@ TEST(PageNumbersTest, PartsThatAreNotNumbersAreConversionErrors) {
     EXPECT_THROW(frxParsePageNumbers(text, 9), EConvertError) << text;
 }
 
-TEST_F(ExportWalkTest, CallsTheFilterInOrderForEveryPage) {
+TEST_P(ExportWalkTest, CallsTheFilterInOrderForEveryPage) {
   invoice.Prepare(2, 1);
   EXPECT_TRUE(invoice.report.ExportTo(filter));
   const std::vector<std::string> page0 = {"begin 0",   "item _pagebackground", "item PageHeader1", "item Title",
@@ -110,7 +117,7 @@ TEST_F(ExportWalkTest, CallsTheFilterInOrderForEveryPage) {
   EXPECT_EQ(filter.Report(), &invoice.report);
 }
 
-TEST_F(ExportWalkTest, ExportsTheSelectedPages) {
+TEST_P(ExportWalkTest, ExportsTheSelectedPages) {
   invoice.Prepare(9, 1);
   const struct {
     const char* range;
@@ -131,14 +138,14 @@ TEST_F(ExportWalkTest, ExportsTheSelectedPages) {
   }
 }
 
-TEST_F(ExportWalkTest, MalformedRangeRaisesToTheCallerBeforeAnything) {
+TEST_P(ExportWalkTest, MalformedRangeRaisesToTheCallerBeforeAnything) {
   invoice.Prepare(3, 1);
   filter.SetPageNumbers("-5");
   EXPECT_THROW(invoice.report.ExportTo(filter), EConvertError);
   EXPECT_TRUE(filter.calls.empty());
 }
 
-TEST_F(ExportWalkTest, CurrentPageOnlyWithoutPreviewIsTheFirstPage) {
+TEST_P(ExportWalkTest, CurrentPageOnlyWithoutPreviewIsTheFirstPage) {
   invoice.Prepare(3, 1);
   filter.SetCurrentPageOnly(true);
   EXPECT_TRUE(invoice.report.ExportTo(filter));
@@ -146,7 +153,7 @@ TEST_F(ExportWalkTest, CurrentPageOnlyWithoutPreviewIsTheFirstPage) {
   EXPECT_EQ(filter.PageNumbers(), "1");
 }
 
-TEST_F(ExportWalkTest, RefusedStartOrCancelledSettingsCallNothingElse) {
+TEST_P(ExportWalkTest, RefusedStartOrCancelledSettingsCallNothingElse) {
   invoice.Prepare(3, 1);
   filter.startResult = false;
   EXPECT_TRUE(invoice.report.ExportTo(filter));  // refused, not failed
@@ -159,7 +166,7 @@ TEST_F(ExportWalkTest, RefusedStartOrCancelledSettingsCallNothingElse) {
   EXPECT_EQ(filter.calls, std::vector<std::string>{"settings"});
 }
 
-TEST_F(ExportWalkTest, OnBeginExportComesBeforeStartExport) {
+TEST_P(ExportWalkTest, OnBeginExportComesBeforeStartExport) {
   invoice.Prepare(1, 1);
   filter.OnBeginExport = [this](TfrxCustomExportFilter& sender) {
     EXPECT_EQ(&sender, &filter);
@@ -171,7 +178,7 @@ TEST_F(ExportWalkTest, OnBeginExportComesBeforeStartExport) {
   EXPECT_EQ(filter.calls[1], "start");
 }
 
-TEST_F(ExportWalkTest, PagesStandAtTheirMarginsMirroredOnOddIndexes) {
+TEST_P(ExportWalkTest, PagesStandAtTheirMarginsMirroredOnOddIndexes) {
   invoice.page->SetRightMargin(25);
   invoice.page->SetMirrorMargins(true);
   invoice.Prepare(3, 1);
@@ -180,7 +187,7 @@ TEST_F(ExportWalkTest, PagesStandAtTheirMarginsMirroredOnOddIndexes) {
   EXPECT_EQ(filter.backgroundLefts, (std::vector<double>{left, right, left}));
 }
 
-TEST_F(ExportWalkTest, MemosGetThePageCount) {
+TEST_P(ExportWalkTest, MemosGetThePageCount) {
   invoice.Prepare(3, 1);
   std::vector<std::string> footers;
   invoice.report.ExportTo(filter);
@@ -189,7 +196,7 @@ TEST_F(ExportWalkTest, MemosGetThePageCount) {
   EXPECT_EQ(footers, (std::vector<std::string>{"Strona 1 z 3", "Strona 2 z 3", "Strona 3 z 3"}));
 }
 
-TEST_F(ExportWalkTest, AnErrorEndsTheExportButClosesThePageAndTheExport) {
+TEST_P(ExportWalkTest, AnErrorEndsTheExportButClosesThePageAndTheExport) {
   invoice.Prepare(3, 1);
   invoice.report.EngineOptions().NewSilentMode = simSilent;
   filter.failAt = "Row";
@@ -209,7 +216,7 @@ TEST_F(ExportWalkTest, AnErrorEndsTheExportButClosesThePageAndTheExport) {
   }
 }
 
-TEST_F(ExportWalkTest, TerminatedStopsAfterThePageButEndsTheExport) {
+TEST_P(ExportWalkTest, TerminatedStopsAfterThePageButEndsTheExport) {
   invoice.Prepare(3, 1);
   filter.cancelAfterPage = 0;
   EXPECT_TRUE(invoice.report.ExportTo(filter));
@@ -222,7 +229,7 @@ TEST_F(ExportWalkTest, TerminatedStopsAfterThePageButEndsTheExport) {
   EXPECT_EQ(filter.Pages(), (std::vector<int>{0, 1, 2}));
 }
 
-TEST_F(ExportWalkTest, ProgressGoesPageByPageWhenShown) {
+TEST_P(ExportWalkTest, ProgressGoesPageByPageWhenShown) {
   std::vector<std::string> events;
   invoice.report.OnProgressStart = [&](TfrxReport& report, TfrxProgressType type, int) {
     events.push_back(type == TfrxProgressType::Exporting ? "start exporting" : "start running");
@@ -245,7 +252,7 @@ TEST_F(ExportWalkTest, ProgressGoesPageByPageWhenShown) {
                                               "stop"}));
 }
 
-TEST_F(ExportWalkTest, ProgressWindowShowsTheCaptionAndItsCancelStops) {
+TEST_P(ExportWalkTest, ProgressWindowShowsTheCaptionAndItsCancelStops) {
   invoice.Prepare(3, 1);
   struct TWindow : TfrxProgressWindow {
     TWindow(TfrxReport& r, std::vector<std::string>& c) : report(r), captions(c) {}
@@ -267,7 +274,7 @@ TEST_F(ExportWalkTest, ProgressWindowShowsTheCaptionAndItsCancelStops) {
   EXPECT_EQ(filter.Pages(), std::vector<int>{0});
 }
 
-TEST_F(ExportWalkTest, RepeatedPageBandsCanBeLeftToTheFirstAndLastPage) {
+TEST_P(ExportWalkTest, RepeatedPageBandsCanBeLeftToTheFirstAndLastPage) {
   invoice.Prepare(3, 1);
   filter.SetSuppressPageHeadersFooters(true);
   invoice.report.ExportTo(filter);
@@ -284,12 +291,45 @@ TEST_F(ExportWalkTest, RepeatedPageBandsCanBeLeftToTheFirstAndLastPage) {
             std::find(filter.calls.begin(), filter.calls.end(), "begin 2"));
 }
 
-TEST_F(ExportWalkTest, PagesLeaveTheCacheAfterTheyAreExported) {
+TEST_P(ExportWalkTest, PagesLeaveTheCacheAfterTheyAreExported) {
   invoice.Prepare(4, 1);
   invoice.report.ExportTo(filter);
-  EXPECT_EQ(filter.pagesInCacheAtBegin, 1);  // only the page being exported
+  // Only the page being exported; a page built ahead never enters the cache.
+  EXPECT_EQ(filter.pagesInCacheAtBegin, GetParam() ? 0 : 1);
   EXPECT_EQ(invoice.store->PagesInCache(), 0);
 }
+
+TEST_P(ExportWalkTest, PagesThatCannotBeBuiltReportInPageOrder) {
+  invoice.Prepare(4, 1);
+  invoice.report.EngineOptions().NewSilentMode = simSilent;
+  TfrxXMLItem& pages = invoice.store->PagesElement();
+  // Page 2 holds objects of a class this program does not know: they are left out.
+  for (int i = 0; i < 2; ++i) pages.Items(1)->Add()->Name = "TfrxPieczatkaView";
+  // Page 3 nests objects deeper than a page may: the page cannot be built.
+  TfrxXMLItem* parent = pages.Items(2);
+  for (int depth = 0; depth <= TfrxPreparedLimits::kMaxObjectDepth + 1; ++depth) {
+    parent = parent->Add();
+    parent->Name = "TfrxMemoView";
+  }
+  EXPECT_FALSE(invoice.report.ExportTo(filter));
+  EXPECT_EQ(filter.Pages(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(filter.calls.back(), "finish");
+  const std::vector<std::string>& errors = invoice.report.Errors().Items();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], frxResources().Get("xrCantFindClass") + " TfrxPieczatkaView");  // once for the class
+  EXPECT_NE(errors[1].find("nested deeper"), std::string::npos) << errors[1];
+
+  // Without the damaged page the others export.
+  filter.calls.clear();
+  filter.SetPageNumbers("2,4");
+  EXPECT_TRUE(invoice.report.ExportTo(filter));
+  EXPECT_EQ(filter.Pages(), (std::vector<int>{1, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ExportWalkTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "BuiltAhead" : "BuiltByTheWalk";
+                         });
 
 TEST(ExportFilterListTest, FiltersJoinTheListUnlessAskedNotTo) {
   const size_t before = frxExportFilters().size();

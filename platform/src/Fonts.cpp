@@ -12,12 +12,15 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <tuple>
 
 #include "FontBidi.h"
+#include "platform/FontConfiguration.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -69,6 +72,26 @@ TFontFileRef MatchFontFile(const std::string& familyUtf8, bool bold, bool italic
     throw TFontError("no font file found for the face \"" + familyUtf8 + "\"");
   return ref;
 }
+
+}  // namespace
+
+void StartReadingFontConfiguration() {
+  // The lock exists before the reading starts, so that it outlives the reading at exit;
+  // the future waits for the reading when the program ends.
+  std::mutex& lock = FontconfigMutex();
+  static std::future<void> reading = [&lock] {
+    try {
+      return std::async(std::launch::async, [&lock] {
+        std::lock_guard<std::mutex> guard(lock);
+        FcInit();
+      });
+    } catch (const std::system_error&) {
+      return std::future<void>();  // no thread to be had: the first lookup reads it
+    }
+  }();
+}
+
+namespace {
 
 FT_Library FreeTypeLibrary() {
   static FT_Library library = [] {

@@ -36,12 +36,11 @@ bool IsInstanceName(const std::string& name) {
 
 }  // namespace
 
-void TfrxPreviewPages::ReportUnknownClass(const std::string& name) {
-  if (unknownClasses_.insert(name).second)
-    report_.Errors().Add(frxResources().Get("xrCantFindClass") + " " + name);
+void TfrxPreviewPages::ReportUnknownClass(const std::string& name, TBuildErrors& errors) {
+  if (unknownClasses_.insert(name).second) errors.push_back(frxResources().Get("xrCantFindClass") + " " + name);
 }
 
-TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent& parent) {
+TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent& parent, TBuildErrors& errors) {
   const TfrxComponent* source = FindSource(element.Name);
   auto stored = source ? storedTexts_.find(source) : storedTexts_.end();
   // A source object without a stored text names no class.
@@ -52,8 +51,9 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
     className = element.Name;
   const TfrxClassInfo* cls = stored != storedTexts_.end() ? stored->second.Class() : frxFindClass(className);
   // Pages and reports never stand inside a page; a file that says so is not obeyed.
-  if (!cls || !cls->Factory() || cls->InheritsFrom("TfrxReport") || cls->InheritsFrom("TfrxPage")) {
-    ReportUnknownClass(std::string(className));
+  if (!cls || !cls->Factory() || cls->InheritsFrom(TfrxReport::StaticClassInfo()) ||
+      cls->InheritsFrom(TfrxPage::StaticClassInfo())) {
+    ReportUnknownClass(std::string(className), errors);
     return nullptr;
   }
   TfrxXMLSerializer serializer;
@@ -64,10 +64,11 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
                               : serializer.LoadObjectFromText(element.Name + ' ' + element.Text, &parent, true);
   if (object->IsPageObject()) {
     delete object;
-    ReportUnknownClass(std::string(className));
+    ReportUnknownClass(std::string(className), errors);
     return nullptr;
   }
-  report_.Errors().AddAll(serializer.ErrorTexts());
+  const std::vector<std::string>& read = serializer.ErrorTexts();
+  errors.insert(errors.end(), read.begin(), read.end());
   if (source) {
     try {
       object->SetName(source->Name());
@@ -75,12 +76,12 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
       // A name another object of the page already has: the object is drawn all the same.
     }
     if (auto* picture = frxCast<TfrxPictureView>(object); picture && picture->Picture().Empty())
-      FetchCachedPicture(*picture);
+      FetchCachedPicture(*picture, errors);
   }
   return object;
 }
 
-void TfrxPreviewPages::FetchCachedPicture(TfrxPictureView& view) {
+void TfrxPreviewPages::FetchCachedPicture(TfrxPictureView& view, TBuildErrors& errors) {
   const std::string bytes = pictures_.Bytes(view.ImageIndex());
   if (bytes.empty()) {
     view.Picture().Clear();
@@ -90,24 +91,24 @@ void TfrxPreviewPages::FetchCachedPicture(TfrxPictureView& view) {
   stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   try {
     if (view.ReadPictureStream(stream, true) != frxS_OK)
-      report_.Errors().Add(view.Name() + ": picture " + std::to_string(view.ImageIndex()) +
-                           " of the picture cache is in no known format");
+      errors.push_back(view.Name() + ": picture " + std::to_string(view.ImageIndex()) +
+                       " of the picture cache is in no known format");
   } catch (const TPictureError& e) {
-    report_.Errors().Add(view.Name() + ": " + e.what());
+    errors.push_back(view.Name() + ": " + e.what());
   }
 }
 
-void TfrxPreviewPages::ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth) {
+void TfrxPreviewPages::ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth, TBuildErrors& errors) {
   if (depth > TfrxPreparedLimits::kMaxObjectDepth)
     throw EfrxPreparedReportError("Objects nested deeper than " + std::to_string(TfrxPreparedLimits::kMaxObjectDepth) +
                                   " levels in page element <" + element.Name + ">");
   for (int i = 0; i < element.Count(); ++i) {
     TfrxXMLItem& child = *element.Items(i);
-    if (TfrxComponent* object = ReadObject(child, parent)) ReadObjects(child, *object, depth + 1);
+    if (TfrxComponent* object = ReadObject(child, parent, errors)) ReadObjects(child, *object, depth + 1, errors);
   }
 }
 
-std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element) {
+std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element, TBuildErrors& errors) {
   std::unique_ptr<TfrxComponent> page;
   if (IsInstanceName(element.Name)) {
     const int index = InstanceOf(element);
@@ -118,19 +119,41 @@ std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element) 
     if (!page) throw EfrxPreparedReportError("Source page " + std::to_string(index) + " is not a page");
     page->Assign(const_cast<TfrxComponent&>(source));
     page->SetName(source.Name());
-    ReadObjects(element, *page, 0);
+    ReadObjects(element, *page, 0, errors);
   } else {
     page.reset(NewPage(element.Name));
     if (!page) {
-      ReportUnknownClass(element.Name);
+      ReportUnknownClass(element.Name, errors);
       return nullptr;
     }
     TfrxXMLSerializer serializer;
     serializer.LegacyText = xml_.LegacyText;
     serializer.LoadRoot(page.get(), &element);
-    report_.Errors().AddAll(serializer.ErrorTexts());
+    const std::vector<std::string>& read = serializer.ErrorTexts();
+    errors.insert(errors.end(), read.begin(), read.end());
   }
+  if (page) page->ApplyAlignment();
   return page;
+}
+
+TfrxPageApart TfrxPreviewPages::BuildApart(TfrxXMLItem& element) {
+  TfrxPageApart built;
+  try {
+    xml_.PageInItem(&element);
+    built.Page = ReadPage(element, built.Errors);
+  } catch (...) {
+    built.Page.reset();
+    built.Failure = std::current_exception();
+  }
+  return built;
+}
+
+std::function<TfrxPageApart()> TfrxPreviewPages::PageBuildApart(int index) {
+  // The element is found here: finding it may add to the tree's root, which the window
+  // thread reads meanwhile.
+  TfrxXMLItem* element = PageElement(index);
+  if (!element) return [] { return TfrxPageApart{}; };
+  return [this, element] { return BuildApart(*element); };
 }
 
 TfrxComponent* TfrxPreviewPages::BuildPage(int index) {
@@ -144,10 +167,11 @@ TfrxComponent* TfrxPreviewPages::BuildPage(int index) {
         return pageCache_.front().Page.get();
       }
   }
-  xml_.PageInItem(element);
-  std::unique_ptr<TfrxComponent> page = ReadPage(*element);
+  TfrxPageApart built = BuildApart(*element);
+  report_.Errors().AddAll(built.Errors);
+  if (built.Failure) std::rethrow_exception(built.Failure);
+  std::unique_ptr<TfrxComponent> page = std::move(built.Page);
   if (!page) return nullptr;
-  page->ApplyAlignment();
   pageCache_.insert(pageCache_.begin(), TCachedPage{index, std::move(page)});
   const size_t limit = static_cast<size_t>(std::max(report_.PreviewOptions().PagesInCache, 0));
   if (pageCache_.size() > 1 && pageCache_.size() > limit) {
