@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <span>
 
 #include "output/frxExportPDF_writer.h"
 #include "platform/Canvas.h"
@@ -28,13 +29,34 @@ constexpr double kMaxImagePixels = 16.0 * 1024 * 1024;
 
 bool IsBarcode(const TfrxView& view) { return view.ClassName() == "TfrxBarCodeView"; }
 
+// The text of a number written more than once (the corners of a frame).
+class TPdfNumberText {
+ public:
+  explicit TPdfNumberText(double value) : length_(static_cast<size_t>(PutPdfNumber(text_, value) - text_)) {}
+  // The whole room, copied at once (a copy of fixed size takes no call), and the length.
+  const char* Room() const { return text_; }
+  size_t Length() const { return length_; }
+
+ private:
+  char text_[kPdfNumberMaxChars] = {};
+  size_t length_;
+};
+
 // A few operator lines put together on the stack and appended to the content at once:
-// one append per frame side instead of one per number. Every caller writes a bounded
-// count of numbers and colours, well within the room.
+// one append per frame instead of one per number. Every caller writes a bounded count
+// of numbers and colours, well within the room.
 class TOpLines {
  public:
+  // The room is not cleared: only what is written is read.
+  TOpLines() {}
   TOpLines& Number(double value) {
     at_ = PutPdfNumber(at_, value);
+    *at_++ = ' ';
+    return *this;
+  }
+  TOpLines& Number(const TPdfNumberText& number) {
+    std::memcpy(at_, number.Room(), kPdfNumberMaxChars);
+    at_ += number.Length();
     *at_++ = ' ';
     return *this;
   }
@@ -47,10 +69,17 @@ class TOpLines {
     at_ += text.size();
     return *this;
   }
+  // Four hexadecimal digits a glyph; the caller checks the room (Left).
+  TOpLines& Hex(std::span<const uint16_t> glyphs) {
+    for (uint16_t g : glyphs) at_ = PutPdfHex4(at_, g);
+    return *this;
+  }
+  size_t Left() const { return sizeof text_ - static_cast<size_t>(at_ - text_); }
   void AppendTo(std::string& out) const { out.append(text_, static_cast<size_t>(at_ - text_)); }
 
  private:
-  char text_[512];
+  // Four frame sides of five-part dashes and own colours take about 1,300.
+  char text_[2048];
   char* at_ = text_;
 };
 
@@ -239,9 +268,11 @@ void TfrxPDFDocument::TPageContent::Gradient(const TfrxGradientView& view) {
 
 // --- frames ---------------------------------------------------------------------------
 
-void TfrxPDFDocument::TPageContent::FrameSide(const TfrxFrameLine& side, bool penSet, double x1, double y1, double x2,
-                                              double y2) {
-  TOpLines lines;
+namespace {
+
+// `penSet`: the dash and width of this side are those in force already.
+void FrameSide(TOpLines& lines, const TfrxFrameLine& side, bool penSet, const TPdfNumberText& x1,
+               const TPdfNumberText& y1, const TPdfNumberText& x2, const TPdfNumberText& y2) {
   if (!penSet) {
     PutDash(lines, side.Style(), side.Width());
     lines.Number(side.Width() * 0.75).Text("w\r\n");
@@ -249,11 +280,12 @@ void TfrxPDFDocument::TPageContent::FrameSide(const TfrxFrameLine& side, bool pe
   // A side may have a colour of its own.
   const TColor own = side.Color(), common = side.Frame()->Color();
   if (own != common) lines.Color(own).Text(" RG\r\n");
-  lines.Number(X(x1)).Number(Y(y1)).Text("m\r\n");
-  lines.Number(X(x2)).Number(Y(y2)).Text("l\r\nS\r\n");
+  lines.Number(x1).Number(y1).Text("m\r\n");
+  lines.Number(x2).Number(y2).Text("l\r\nS\r\n");
   if (own != common) lines.Color(common).Text(" RG\r\n");
-  lines.AppendTo(out_);
 }
+
+}  // namespace
 
 void TfrxPDFDocument::TPageContent::Frame(const TfrxView& view) {
   const TfrxFrame& frame = view.Frame();
@@ -261,18 +293,23 @@ void TfrxPDFDocument::TPageContent::Frame(const TfrxView& view) {
   const double l = view.AbsLeft(), t = view.AbsTop();
   const double r = l + view.Width(), b = t + view.Height();
   StrokeColor(frame.Color());
+  // The sides share their corners: each coordinate's text is made once.
+  const TPdfNumberText left(X(l)), right(X(r)), top(Y(t)), bottom(Y(b));
+  TOpLines lines;
   // A side drawn with the dash and width of the side before needs not set them again
   // (nothing else draws in between): four alike sides set them once.
   const TfrxFrameLine* previous = nullptr;
-  auto side = [&](const TfrxFrameLine& line, double x1, double y1, double x2, double y2) {
+  auto side = [&](const TfrxFrameLine& line, const TPdfNumberText& x1, const TPdfNumberText& y1,
+                  const TPdfNumberText& x2, const TPdfNumberText& y2) {
     const bool penSet = previous && previous->Style() == line.Style() && previous->Width() == line.Width();
-    FrameSide(line, penSet, x1, y1, x2, y2);
+    FrameSide(lines, line, penSet, x1, y1, x2, y2);
     previous = &line;
   };
-  if (frame.Has(ftTop)) side(frame.TopLine(), l, t, r, t);
-  if (frame.Has(ftRight)) side(frame.RightLine(), r, t, r, b);
-  if (frame.Has(ftBottom)) side(frame.BottomLine(), l, b, r, b);
-  if (frame.Has(ftLeft)) side(frame.LeftLine(), l, t, l, b);
+  if (frame.Has(ftTop)) side(frame.TopLine(), left, top, right, top);
+  if (frame.Has(ftRight)) side(frame.RightLine(), right, top, right, bottom);
+  if (frame.Has(ftBottom)) side(frame.BottomLine(), left, bottom, right, bottom);
+  if (frame.Has(ftLeft)) side(frame.LeftLine(), left, top, left, bottom);
+  lines.AppendTo(out_);
 }
 
 // --- memos ----------------------------------------------------------------------------
@@ -342,7 +379,7 @@ void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
   if (lines.Empty()) return;
 
   TfrxPDFFont& pdfFont = fonts_[fonts_.SelectPDFFont(font)];
-  out_.append(pdfFont.ResourceName()).append(" ").append(std::to_string(font.Size)).append(" Tf\r\n");
+  TOpLines().Text(pdfFont.ResourceName()).Text(" ").Number(font.Size).Text("Tf\r\n").AppendTo(out_);
   FillColor(font.Color == clTransparent || font.Color == clNone ? clBlack : font.Color);
   if (view.CharSpacing() != 0) Op({view.CharSpacing() * 0.75}, "Tc");
 
@@ -382,12 +419,20 @@ void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
     if (view.HAlign() == haRight) x += free - view.CharSpacing() * 0.75;
     if (view.HAlign() == haCenter) x += free / 2;
     const double y = top - baselineLift + (i + 1) * pitch;
-    TOpLines().Text("BT\r\n").Number(boxX(x)).Number(boxY(y)).Text("Td\r\n<").AppendTo(out_);
-    const size_t hexAt = out_.size();
-    out_.resize(hexAt + 4 * glyphs.Glyphs.size());
-    char* hex = out_.data() + hexAt;
-    for (uint16_t g : glyphs.Glyphs) hex = PutPdfHex4(hex, g);
-    out_ += "> Tj\r\nET\r\n";
+    constexpr std::string_view kShow = "> Tj\r\nET\r\n";
+    TOpLines show;
+    show.Text("BT\r\n").Number(boxX(x)).Number(boxY(y)).Text("Td\r\n<");
+    if (4 * glyphs.Glyphs.size() + kShow.size() <= show.Left()) {
+      // The usual line goes out in one append.
+      show.Hex(glyphs.Glyphs).Text(kShow).AppendTo(out_);
+    } else {
+      show.AppendTo(out_);
+      const size_t hexAt = out_.size();
+      out_.resize(hexAt + 4 * glyphs.Glyphs.size());
+      char* hex = out_.data() + hexAt;
+      for (uint16_t g : glyphs.Glyphs) hex = PutPdfHex4(hex, g);
+      out_ += kShow;
+    }
     const auto decorate = [&](double shift) {
       StrokeColor(font.Color == clTransparent || font.Color == clNone ? clBlack : font.Color);
       Op({0.08 * sizePt}, "w");

@@ -6,7 +6,6 @@
 #include "output/frxExportPDF_document.h"
 #include "platform/Graphics.h"
 
-class TfrxFrameLine;
 class TfrxGradientView;
 
 class TfrxPDFDocument::TPageContent {
@@ -44,8 +43,6 @@ class TfrxPDFDocument::TPageContent {
   void Frame(const TfrxView& view);
   // The path of the ellipse in a box given in pixels.
   void EllipsePath(double l, double t, double r, double b);
-  // `penSet`: the dash and width of this side are those in force already.
-  void FrameSide(const TfrxFrameLine& side, bool penSet, double x1, double y1, double x2, double y2);
   void MemoText(TfrxCustomMemoView& view);
 
   TfrxPDFFonts& fonts_;

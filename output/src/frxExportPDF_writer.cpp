@@ -35,25 +35,50 @@ TColor SystemColorToRGB(TColor color) {
   return index < std::size(kSystemColors) ? kSystemColors[index] : clBlack;
 }
 
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The two digits of n (below 100) at `at`.
+void PutPair(char* at, unsigned n) { std::memcpy(at, kPairs + n * 2, 2); }
+
 // The decimal digits of n written at `at`, two at a time from the end; returns the end.
+// Page positions and sizes have up to four digits: those take no loop.
 char* PutDecimal(char* at, unsigned long long n) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  int digits = 1;
-  for (unsigned long long limit = 10; digits < 19 && n >= limit; limit *= 10) ++digits;
+  if (n < 10) {
+    *at = static_cast<char>('0' + n);
+    return at + 1;
+  }
+  if (n < 100) {
+    PutPair(at, static_cast<unsigned>(n));
+    return at + 2;
+  }
+  if (n < 10000) {
+    const unsigned small = static_cast<unsigned>(n);
+    const unsigned high = small / 100;
+    char* p = at;
+    if (high < 10) {
+      *p++ = static_cast<char>('0' + high);
+    } else {
+      PutPair(p, high);
+      p += 2;
+    }
+    PutPair(p, small - high * 100);
+    return p + 2;
+  }
+  int digits = 5;
+  for (unsigned long long limit = 100000; digits < 19 && n >= limit; limit *= 10) ++digits;
   char* const end = at + digits;
   char* p = end;
   while (n >= 100) {
-    const size_t pair = static_cast<size_t>(n % 100) * 2;
+    p -= 2;
+    PutPair(p, static_cast<unsigned>(n % 100));
     n /= 100;
-    *--p = kPairs[pair + 1];
-    *--p = kPairs[pair];
   }
   if (n >= 10) {
-    *--p = kPairs[n * 2 + 1];
-    *--p = kPairs[n * 2];
+    p -= 2;
+    PutPair(p, static_cast<unsigned>(n));
   } else {
     *--p = static_cast<char>('0' + n);
   }
@@ -87,11 +112,10 @@ char* PutPdfNumber(char* at, double value) {
   if (fraction <= -0.5) --rounded;
   if (rounded < 0) *at++ = '-';
   const unsigned long long hundredths = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
-  at = PutDecimal(at, hundredths / 100);
-  const unsigned cents = static_cast<unsigned>(hundredths % 100);
+  const unsigned long long units = hundredths / 100;
+  at = PutDecimal(at, units);
   at[0] = '.';
-  at[1] = static_cast<char>('0' + cents / 10);
-  at[2] = static_cast<char>('0' + cents % 10);
+  PutPair(at + 1, static_cast<unsigned>(hundredths - units * 100));
   return at + 3;
 }
 
@@ -121,7 +145,10 @@ char* PutPdfColor(char* at, TColor color) {
   for (int i = 0; i < 3; ++i) {
     if (i > 0) *at++ = ' ';
     const size_t c = static_cast<size_t>(channels[i] & 0xFF);
-    std::memcpy(at, fractions.Text[c], fractions.Length[c]);
+    // A fraction's text has at most four characters ("0.50"): copying four, whatever
+    // the length, takes no call and stays within the room of the longest colour.
+    static_assert(kPdfColorMaxChars == 3 * 4 + 2);
+    std::memcpy(at, fractions.Text[c], 4);
     at += fractions.Length[c];
   }
   return at;
@@ -136,15 +163,6 @@ std::string PdfColor(TColor color) {
   std::string out;
   AppendPdfColor(out, color);
   return out;
-}
-
-char* PutPdfHex4(char* at, uint16_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  at[0] = kDigits[value >> 12];
-  at[1] = kDigits[(value >> 8) & 15];
-  at[2] = kDigits[(value >> 4) & 15];
-  at[3] = kDigits[value & 15];
-  return at + 4;
 }
 
 void AppendPdfHex4(std::string& out, uint16_t value) {

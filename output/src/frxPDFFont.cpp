@@ -340,15 +340,23 @@ const TfrxPDFGlyphLine& TfrxPDFFont::TextToGlyphs(std::u16string_view text, bool
 bool TfrxPDFFont::SimpleLine(std::u16string_view text) {
   if (!simple_) simple_ = SimpleGlyphsOf(*measuring_);
   const std::vector<TfrxPDFSimpleGlyphs::TEntry>& entries = simple_->Entries;
-  for (char16_t c : text)
-    if (c >= entries.size() || entries[c].Advance < 0) return false;
-  simpleLine_.Glyphs.clear();
-  simpleLine_.Advance = 0;
-  for (char16_t c : text) {
-    const TfrxPDFSimpleGlyphs::TEntry& e = entries[c];
-    if (e.Glyph >= glyphSlot_.size() || glyphSlot_[e.Glyph] < 0) Record(e.Glyph, e.Advance, std::u16string(1, c));
-    simpleLine_.Glyphs.push_back(e.Glyph);
-    simpleLine_.Advance += e.Advance;
+  const size_t count = entries.size();
+  // The glyphs go straight into the line's storage (kept from line to line); a line
+  // that turns out not simple leaves it to the shaper, and nothing recorded.
+  std::vector<uint16_t>& glyphs = simpleLine_.Glyphs;
+  glyphs.resize(text.size());
+  int64_t advance = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= count || entries[c].Advance < 0) return false;
+    glyphs[i] = entries[c].Glyph;
+    advance += entries[c].Advance;
+  }
+  simpleLine_.Advance = advance;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint16_t glyph = glyphs[i];
+    if (glyph >= glyphSlot_.size() || glyphSlot_[glyph] < 0)
+      Record(glyph, entries[text[i]].Advance, std::u16string(1, text[i]));
   }
   return true;
 }

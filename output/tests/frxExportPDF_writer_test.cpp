@@ -54,11 +54,21 @@ TEST(PdfNumberTest, SameDigitsAsPrintfAcrossMagnitudes) {
   }
   for (double value : {-0.0, 0.005, -0.005, 0.994999, 9.995, -9.995, 999999999999.5, -1e12, 1e12})
     EXPECT_EQ(PdfNumber(value), reference(value)) << value;
+  // Every change in the count of digits, whole and with hundredths, on both sides, up
+  // to the limit (1e12, above).
+  for (double power = 1; power <= 1e11; power *= 10)
+    for (double value : {power - 1, power, power + 1, power - 0.01, power + 0.01, power - 0.005, power + 0.25})
+      for (double sign : {1.0, -1.0}) EXPECT_EQ(PdfNumber(sign * value), reference(sign * value)) << sign * value;
   std::string appended = "x ";
   AppendPdfNumber(appended, -12.5);
   AppendPdfHex4(appended, 0xBEEF);
   EXPECT_EQ(appended, "x -12.50BEEF");
   EXPECT_EQ(PdfHex4(0x0A5F), "0A5F");
+  for (uint32_t value = 0; value <= 0xFFFF; ++value) {
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%04X", value);
+    ASSERT_EQ(PdfHex4(static_cast<uint16_t>(value)), expected) << value;
+  }
 }
 
 TEST(PdfNumberTest, ColoursAsThreeFractions) {

@@ -1,7 +1,10 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 #include "platform/Fonts.h"
 #include "platform/Recording.h"
@@ -102,15 +105,52 @@ void FontAdvances(const TFontInstance& font, std::u16string_view text, std::span
   for (size_t i = 0; i < text.size(); ++i) out[i] = UnitAdvance(font.File(), scale, text, i);
 }
 
+// The advances of the characters below U+0180 (Latin with the Polish letters) in the
+// last few fonts measured on this thread, each found once: the text layout measures
+// every line of every memo, in a few fonts, with the same letters over and over. The
+// memo holds its fonts, so a slot never names another font at the same address.
+class TAdvanceMemo {
+ public:
+  static constexpr char16_t kChars = 0x180;
+  static constexpr int kUnknown = std::numeric_limits<int>::min();
+
+  int* Table(const std::shared_ptr<const TFontInstance>& font) {
+    for (TSlot& slot : slots_)
+      if (slot.Font == font) return slot.Advances.data();
+    TSlot& slot = slots_[next_];
+    next_ = (next_ + 1) % slots_.size();
+    slot.Font = font;
+    slot.Advances.fill(kUnknown);
+    return slot.Advances.data();
+  }
+
+ private:
+  struct TSlot {
+    std::shared_ptr<const TFontInstance> Font;
+    std::array<int, kChars> Advances;
+  };
+  std::array<TSlot, 4> slots_;
+  size_t next_ = 0;
+};
+
 }  // namespace
 
 // Measuring allocates nothing: the text layout measures every line of every memo.
 TSize TCanvas::TextExtentW(std::u16string_view text, std::span<int> afterEach) {
   const TFontInstance& font = SelectedFont();
   const double scale = font.EmPixels() / font.File().UnitsPerEm();
+  thread_local TAdvanceMemo memo;
+  int* const known = memo.Table(fontInstance_);
   int x = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    x += UnitAdvance(font.File(), scale, text, i);
+    const char16_t unit = text[i];
+    if (unit < TAdvanceMemo::kChars) {
+      int& advance = known[unit];
+      if (advance == TAdvanceMemo::kUnknown) advance = UnitAdvance(font.File(), scale, text, i);
+      x += advance;
+    } else {
+      x += UnitAdvance(font.File(), scale, text, i);
+    }
     if (i < afterEach.size()) afterEach[i] = x;
   }
   return {x, font.Metrics().Height};

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -90,6 +91,37 @@ TEST_F(TextTest, PangramExtentAt600DpiFollowsTheDesignWidths) {
   const TSize size8 = canvas.TextExtent(codepage::Utf8ToAnsi(kPangram), after8);
   EXPECT_EQ(size8, size);
   EXPECT_EQ(after8, after);
+}
+
+// Measuring remembers the advances of Latin letters per font: going round more fonts
+// than it remembers, and back, every extent still follows the selected font's own widths.
+TEST_F(TextTest, ExtentsFollowTheSelectedFontAcrossManyFonts) {
+  TRecordingCanvas canvas({1000, 200}, 600, 600);
+  const std::u16string text = u"Zażółć gęślą jaźń: 1 234,56 € Ёж Ωmega ffi";
+  std::vector<TCanvasFont> fonts;
+  for (const char* name : {"Arial", "Times New Roman", "Courier New"})
+    for (TFontStyles style : {TFontStyles{0}, TFontStyles{fsBold}, TFontStyles{fsItalic}})
+      for (int height : {-83, -50}) {
+        TCanvasFont f = Arial600();
+        f.Name = name;
+        f.Style = style;
+        f.Height = height;
+        fonts.push_back(f);
+      }
+  for (int round = 0; round < 3; ++round)
+    for (const TCanvasFont& f : fonts) {
+      canvas.SetFont(f);
+      std::vector<int> after(text.size());
+      canvas.TextExtentW(text, after);
+      const auto instance = TFontInstance::Get(f);
+      const double scale = instance->EmPixels() / instance->File().UnitsPerEm();
+      int x = 0;
+      for (size_t i = 0; i < text.size(); ++i) {
+        const uint16_t glyph = instance->File().GlyphIndex(text[i]);
+        x += static_cast<int>(std::lround(instance->File().GlyphAdvance(glyph) * scale));
+        ASSERT_EQ(after[i], x) << f.Name << " " << int{f.Style} << " " << f.Height << " at " << i;
+      }
+    }
 }
 
 TEST_F(TextTest, EightBitTextFollowsTheFontCharacterSet) {

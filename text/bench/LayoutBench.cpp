@@ -58,6 +58,7 @@ void BM_CalcHeight10000Memos(benchmark::State& state) {
   TfrxDrawTextLock lock(draw);
   const int width = static_cast<int>(state.range(0));
   const int charset = static_cast<int>(state.range(1));
+  draw.UseLayoutCache(static_cast<size_t>(state.range(2)));
   for (auto _ : state) {
     double total = 0;
     for (const TWideStrings& memo : memos) {
@@ -69,12 +70,15 @@ void BM_CalcHeight10000Memos(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kMemos);
 }
-// Arguments: the memo width in pixels and the font's character set (templates written
-// for Polish text often name East European, 238, which measures as 8-bit text).
+// Arguments: the memo width in pixels, the font's character set (templates written
+// for Polish text often name East European, 238, which measures as 8-bit text) and how
+// many layouts are kept (0: every text laid out afresh; the texts here repeat, as
+// column titles and units do on invoice pages).
 BENCHMARK(BM_CalcHeight10000Memos)
-    ->Args({150, DEFAULT_CHARSET})
-    ->Args({400, DEFAULT_CHARSET})
-    ->Args({150, EASTEUROPE_CHARSET})
+    ->Args({150, DEFAULT_CHARSET, 0})
+    ->Args({400, DEFAULT_CHARSET, 0})
+    ->Args({150, EASTEUROPE_CHARSET, 0})
+    ->Args({150, DEFAULT_CHARSET, TfrxDrawText::kLayoutCacheEntries})
     ->Unit(benchmark::kMillisecond);
 
 void BM_SplitAndWidth10000Memos(benchmark::State& state) {

@@ -8,6 +8,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Recording.h"
+#include "frxGraphicUtils_cache.h"
 #include "frxTextRound.h"
 
 namespace {
@@ -25,7 +26,9 @@ TfrxDrawText::TfrxDrawText()
                                                           kDesignPixelsPerInch)),
       designAdvances_(kAdvanceArraySize),
       deviceAdvances_(kAdvanceArraySize),
-      cumulative_(kAdvanceArraySize) {
+      cumulative_(kAdvanceArraySize),
+      layout_(std::make_shared<TLayout>()),
+      cache_(std::make_unique<TLayoutCache>(kLayoutCacheEntries)) {
   UseFont(TFont{});
 }
 
@@ -43,8 +46,7 @@ void TfrxDrawText::UseFont(const TFont& font) {
   font_ = font;
   font_.Size = std::clamp(font.Size, 1, kMaxFontSize);
   designFontHeight_ = frxNearest(font_.Size * static_cast<double>(kDesignPixelsPerInch) / 72.0);
-  TCanvasLock lock(*measuringCanvas_);
-  measuringCanvas_->SetFont(CanvasFont(font_, kDesignPixelsPerInch));
+  // The measuring canvas gets its font when measuring: MeasureDesign sets every style.
 }
 
 void TfrxDrawText::UseOptions(bool wordWrap, bool allowTags, int rotation, bool wysiwyg,

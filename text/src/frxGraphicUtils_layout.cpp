@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frxGraphicUtils_cache.h"
 #include "frxGraphicUtils_hyphen.h"
 #include "frxTextRound.h"
 #include "frxGraphicUtils_tags.h"
@@ -20,11 +21,41 @@ int TfrxDrawText::AvailableWidth() const {
   return RotatedQuarter(rotation_) ? layoutRect_.Height() : layoutRect_.Width();
 }
 
+TfrxDrawText::TLayout& TfrxDrawText::OwnLayout() {
+  // Under the lock nothing else changes the count: one owner means no kept entry shares it.
+  if (layout_.use_count() > 1) layout_ = std::make_shared<TLayout>(*layout_);
+  // Made by make_shared as a modifiable TLayout, only held as const.
+  return const_cast<TLayout&>(*layout_);
+}
+
+void TfrxDrawText::UseLayoutCache(size_t entries) { cache_->SetCapacity(entries); }
+
+size_t TfrxDrawText::LayoutCacheHits() const { return cache_->Hits(); }
+
 void TfrxDrawText::LayOutText(const TWideStrings& lines) {
-  wrappedLines_.Clear();
-  sourceText_.clear();
-  styleRuns_.clear();
   const int width = AvailableWidth();
+  TfrxLayoutSettings settings;
+  uint64_t hash = 0;
+  const bool keep = cache_->Capacity() > 0;
+  if (keep) {
+    settings.Font = font_;
+    settings.Width = width;
+    settings.CharSpacing = charSpacing_;
+    settings.ParagraphGap = paragraphGap_;
+    settings.WordWrap = wordWrap_;
+    settings.AllowTags = allowTags_;
+    settings.RotatedQuarter = RotatedQuarter(rotation_);
+    settings.WordBreak = wordBreak_;
+    settings.UseDefaultCharset = useDefaultCharset_;
+    hash = TLayoutCache::Hash(settings, lines);
+    if (const std::shared_ptr<const TLayout>* kept = cache_->Find(hash, settings, lines)) {
+      layout_ = *kept;
+      return;
+    }
+  }
+
+  auto layout = std::make_shared<TLayout>();
+  TLayout& out = *layout;
   const int maxRest = frxNearest(width * kDesignScale);
   const int maxFirst = frxNearest((width - paragraphGap_) * kDesignScale);
 
@@ -34,9 +65,9 @@ void TfrxDrawText::LayOutText(const TWideStrings& lines) {
   TfrxHTMLTags tags;
   for (int i = 0; i < lines.Count(); ++i) {
     const std::u16string_view line = lines[i].empty() ? std::u16string_view(u" ") : lines[i];
-    const size_t offset = sourceText_.size();
-    sourceText_ += line;
-    sourceText_ += u"\r\n";
+    const size_t offset = out.Source.size();
+    out.Source += line;
+    out.Source += u"\r\n";
     text.clear();
     tags.clear();
     parser.ParseLine(line, offset, allowTags_, text, tags);
@@ -45,21 +76,23 @@ void TfrxDrawText::LayOutText(const TWideStrings& lines) {
       text = u" ";
       tags.push_back(parser.CurrentRecord(static_cast<int>(offset + 1)));
     }
-    const int first = wrappedLines_.Count();
-    WrapLine(text, tags, maxFirst, maxRest);
-    if (wrappedLines_.Count() == first) EmitLine(u" ", tags, 0, 1, false);  // spaces only
-    const int last = wrappedLines_.Count() - 1;
+    const int first = out.Lines.Count();
+    WrapLine(out, text, tags, maxFirst, maxRest);
+    if (out.Lines.Count() == first) EmitLine(out, u" ", tags, 0, 1, false);  // spaces only
+    const int last = out.Lines.Count() - 1;
     if (first == last) {
-      wrappedLines_.SetFlags(first, frxFirstLineOfParagraph | frxLastLineOfParagraph);
+      out.Lines.SetFlags(first, frxFirstLineOfParagraph | frxLastLineOfParagraph);
     } else {
-      wrappedLines_.SetFlags(first, frxFirstLineOfParagraph);
-      wrappedLines_.SetFlags(last, frxLastLineOfParagraph);
+      out.Lines.SetFlags(first, frxFirstLineOfParagraph);
+      out.Lines.SetFlags(last, frxLastLineOfParagraph);
     }
   }
+  layout_ = layout;
+  if (keep) cache_->Add(hash, settings, lines, std::move(layout));
 }
 
-void TfrxDrawText::EmitLine(const std::u16string& text, const TfrxHTMLTags& tags, size_t from,
-                            size_t to, bool hyphen) {
+void TfrxDrawText::EmitLine(TLayout& out, const std::u16string& text, const TfrxHTMLTags& tags,
+                            size_t from, size_t to, bool hyphen) {
   std::u16string line = text.substr(from, to - from);
   TfrxHTMLTags runs(tags.begin() + static_cast<ptrdiff_t>(from),
                     tags.begin() + static_cast<ptrdiff_t>(to));
@@ -67,22 +100,22 @@ void TfrxDrawText::EmitLine(const std::u16string& text, const TfrxHTMLTags& tags
     line.push_back(u'-');
     runs.push_back(runs.back());
   }
-  wrappedLines_.Add(std::move(line));
-  styleRuns_.push_back(std::move(runs));
+  out.Lines.Add(std::move(line));
+  out.Runs.push_back(std::move(runs));
 }
 
-void TfrxDrawText::WrapLine(const std::u16string& text, const TfrxHTMLTags& tags, int maxFirst,
-                            int maxRest) {
+void TfrxDrawText::WrapLine(TLayout& out, const std::u16string& text, const TfrxHTMLTags& tags,
+                            int maxFirst, int maxRest) {
   const size_t n = text.size();
   if (!wordWrap_ || n <= 1) {
-    EmitLine(text, tags, 0, n, false);
+    EmitLine(out, text, tags, 0, n, false);
     return;
   }
   MeasureDesign(text, tags, true);
   int64_t total = 0;
   for (size_t i = 0; i < n; ++i) cumulative_[i] = total += designAdvances_[i];
   if (total < maxFirst) {
-    EmitLine(text, tags, 0, n, false);
+    EmitLine(out, text, tags, 0, n, false);
     return;
   }
 
@@ -99,20 +132,20 @@ void TfrxDrawText::WrapLine(const std::u16string& text, const TfrxHTMLTags& tags
       const int prefix = wordBreak_ ? HyphenationPoint(text, space + 1, i) : 0;
       if (prefix > 0) {
         next = space + 1 + static_cast<size_t>(prefix);
-        EmitLine(text, tags, lineStart, next, true);
+        EmitLine(out, text, tags, lineStart, next, true);
       } else {
-        EmitLine(text, tags, lineStart, space, false);
+        EmitLine(out, text, tags, lineStart, space, false);
         next = space + 1;
       }
     } else if (i == lineStart) {
       // A character wider than the line stands alone; a space there is a break.
-      if (lastSpace != static_cast<ptrdiff_t>(i)) EmitLine(text, tags, i, i + 1, false);
+      if (lastSpace != static_cast<ptrdiff_t>(i)) EmitLine(out, text, tags, i, i + 1, false);
       next = i + 1;
     } else {
       // One word longer than the line.
       const int prefix = wordBreak_ ? HyphenationPoint(text, lineStart, i) : 0;
       next = prefix > 0 ? lineStart + static_cast<size_t>(prefix) : i;
-      EmitLine(text, tags, lineStart, next, prefix > 0);
+      EmitLine(out, text, tags, lineStart, next, prefix > 0);
     }
     lineStart = next;
     startOffset = next > 0 ? cumulative_[next - 1] : 0;
@@ -120,7 +153,7 @@ void TfrxDrawText::WrapLine(const std::u16string& text, const TfrxHTMLTags& tags
     lastSpace = -1;
     i = next - 1;  // examine the new line from its start
   }
-  if (lineStart < n) EmitLine(text, tags, lineStart, n, false);
+  if (lineStart < n) EmitLine(out, text, tags, lineStart, n, false);
 }
 
 int TfrxDrawText::HyphenationPoint(const std::u16string& text, size_t wordStart,
@@ -135,33 +168,38 @@ int TfrxDrawText::HyphenationPoint(const std::u16string& text, size_t wordStart,
 }
 
 void TfrxDrawText::UseParagraphFlags(bool firstParaBreak, bool lastParaBreak) {
-  if (wrappedLines_.Empty()) return;
-  if (firstParaBreak)
-    wrappedLines_.SetFlags(0, wrappedLines_.Flags(0) & ~frxFirstLineOfParagraph);
-  if (lastParaBreak) {
-    const int last = wrappedLines_.Count() - 1;
-    wrappedLines_.SetFlags(last, wrappedLines_.Flags(last) & ~frxLastLineOfParagraph);
-  }
+  const TWideStrings& lines = layout_->Lines;
+  if (lines.Empty()) return;
+  const int last = lines.Count() - 1;
+  // Most memos keep their flags: a shared layout is copied only when one goes.
+  const bool dropFirst = firstParaBreak && (lines.Flags(0) & frxFirstLineOfParagraph) != 0;
+  const bool dropLast = lastParaBreak && (lines.Flags(last) & frxLastLineOfParagraph) != 0;
+  if (!dropFirst && !dropLast) return;
+  TWideStrings& own = OwnLayout().Lines;
+  if (dropFirst) own.SetFlags(0, own.Flags(0) & ~frxFirstLineOfParagraph);
+  if (dropLast) own.SetFlags(last, own.Flags(last) & ~frxLastLineOfParagraph);
 }
 
 double TfrxDrawText::LinePitch() const { return designFontHeight_ / kDesignScale + lineSpacing_; }
 
 double TfrxDrawText::TextBlockHeight() const {
-  if (wrappedLines_.Empty()) return 0;
-  double height = wrappedLines_.Count() * LinePitch();
+  const TWideStrings& lines = layout_->Lines;
+  if (lines.Empty()) return 0;
+  double height = lines.Count() * LinePitch();
   if (lineSpacing_ < 0) height -= lineSpacing_;
   return height;
 }
 
 double TfrxDrawText::WidestLineWidth() {
   int64_t widest = 0;
-  for (int i = 0; i < wrappedLines_.Count(); ++i) {
-    const std::u16string& line = wrappedLines_[i];
-    MeasureDesign(line, styleRuns_[static_cast<size_t>(i)], false);
+  const TLayout& layout = *layout_;
+  for (int i = 0; i < layout.Lines.Count(); ++i) {
+    const std::u16string& line = layout.Lines[i];
+    MeasureDesign(line, layout.Runs[static_cast<size_t>(i)], false);
     int64_t width = 0;
     for (size_t k = 0; k < line.size(); ++k) width += designAdvances_[k];
     width += frxNearest(static_cast<double>(line.size()) * charSpacing_ * kDesignScale);
-    if (wrappedLines_.Flags(i) & frxFirstLineOfParagraph)
+    if (layout.Lines.Flags(i) & frxFirstLineOfParagraph)
       width += frxNearest(paragraphGap_ * kDesignScale);
     widest = std::max(widest, width);
   }
@@ -193,25 +231,29 @@ double TfrxDrawText::LeftoverHeight() const {
 
 TfrxTextSplit TfrxDrawText::SplitAtHeight() {
   TfrxTextSplit split;
-  const int64_t count = wrappedLines_.Count();
+  const int64_t count = layout_->Lines.Count();
   const int n = static_cast<int>(WholeLines(layoutRect_.Height() + 1, LinePitch(), count));
   if (n >= count) return split;
+  TLayout& layout = OwnLayout();
+  TWideStrings& wrappedLines = layout.Lines;
+  std::u16string& sourceText = layout.Source;
+  TfrxHTMLTagsList& styleRuns = layout.Runs;
 
-  split.InsideParagraph = n > 0 && wrappedLines_.Flags(n - 1) < frxLastLineOfParagraph;
-  const TfrxHTMLTag first = styleRuns_[static_cast<size_t>(n)].front();
+  split.InsideParagraph = n > 0 && wrappedLines.Flags(n - 1) < frxLastLineOfParagraph;
+  const TfrxHTMLTag first = styleRuns[static_cast<size_t>(n)].front();
   const size_t cut = static_cast<size_t>(first.Position - 1);
-  std::u16string rest = sourceText_.substr(cut);
+  std::u16string rest = sourceText.substr(cut);
   if (split.InsideParagraph && !rest.empty() && rest.front() == u' ') rest.erase(0, 1);
-  sourceText_.resize(cut);
+  sourceText.resize(cut);
 
   // A hyphen the wrapping inserted (a copy of the record before it) is not in the
   // source text; the fitting part keeps it. A hyphen of the text itself is there.
   if (n > 0 && wordBreak_) {
-    const TfrxHTMLTags& lastRuns = styleRuns_[static_cast<size_t>(n - 1)];
-    const std::u16string& lastLine = wrappedLines_[n - 1];
+    const TfrxHTMLTags& lastRuns = styleRuns[static_cast<size_t>(n - 1)];
+    const std::u16string& lastLine = wrappedLines[n - 1];
     if (lastLine.size() >= 2 && lastLine.back() == u'-' &&
         lastRuns[lastRuns.size() - 1].Position == lastRuns[lastRuns.size() - 2].Position)
-      sourceText_ += u'-';
+      sourceText += u'-';
   }
 
   if (allowTags_) {
@@ -229,7 +271,7 @@ TfrxTextSplit TfrxDrawText::SplitAtHeight() {
   }
   split.Rest = std::move(rest);
 
-  while (wrappedLines_.Count() > n) wrappedLines_.Delete(wrappedLines_.Count() - 1);
-  styleRuns_.resize(static_cast<size_t>(n));
+  while (wrappedLines.Count() > n) wrappedLines.Delete(wrappedLines.Count() - 1);
+  styleRuns.resize(static_cast<size_t>(n));
   return split;
 }

@@ -114,7 +114,7 @@ int TfrxDrawText::BlockHeight(TCanvas& canvas, int lines) const {
 }
 
 void TfrxDrawText::PaintLines(TCanvas& canvas, TfrxHAlign hAlign, TfrxVAlign vAlign) {
-  const int n = wrappedLines_.Count();
+  const int n = layout_->Lines.Count();
   if (n == 0) return;
   TCanvasLock lock(canvas);
   const TCanvasFont saved = canvas.Font();
@@ -141,9 +141,9 @@ void TfrxDrawText::PaintLines(TCanvas& canvas, TfrxHAlign hAlign, TfrxVAlign vAl
 
 void TfrxDrawText::PaintLine(TCanvas& canvas, int line, double x, double y,
                              const TLineGeometry& g, TfrxHAlign hAlign) {
-  const std::u16string& text = wrappedLines_[line];
-  const TfrxHTMLTags& tags = styleRuns_[static_cast<size_t>(line)];
-  const uint32_t flags = wrappedLines_.Flags(line);
+  const std::u16string& text = layout_->Lines[line];
+  const TfrxHTMLTags& tags = layout_->Runs[static_cast<size_t>(line)];
+  const uint32_t flags = layout_->Lines.Flags(line);
   const size_t length = text.size();
   const int last = static_cast<int>(length) - 1;
 

@@ -12,7 +12,9 @@
 // - Every number goes through PdfNumber, so the decimal separator is "." whatever the
 //   locale of the process.
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +40,20 @@ char* PutPdfColor(char* at, TColor color);
 // Four uppercase hexadecimal digits.
 std::string PdfHex4(uint16_t value);
 void AppendPdfHex4(std::string& out, uint16_t value);
-char* PutPdfHex4(char* at, uint16_t value);
+// Inline, two digits at a time: every glyph of every text line goes through it.
+inline constexpr std::array<char, 512> kPdfHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (int i = 0; i < 256; ++i) {
+    pairs[static_cast<size_t>(2 * i)] = "0123456789ABCDEF"[i >> 4];
+    pairs[static_cast<size_t>(2 * i + 1)] = "0123456789ABCDEF"[i & 15];
+  }
+  return pairs;
+}();
+inline char* PutPdfHex4(char* at, uint16_t value) {
+  std::memcpy(at, &kPdfHexPairs[static_cast<size_t>(value >> 8) * 2], 2);
+  std::memcpy(at + 2, &kPdfHexPairs[static_cast<size_t>(value & 0xFF) * 2], 2);
+  return at + 4;
+}
 // "<FEFF....>": the text as UTF-16 big-endian code units in hexadecimal.
 std::string PdfUnicodeHexString(std::u16string_view text);
 // A literal string's body: LF, CR, "(", ")" and backslash escaped.

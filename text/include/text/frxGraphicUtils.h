@@ -15,6 +15,12 @@
 // The instance keeps the last layout until the next LayOutText; the settings stay
 // until they are set again.
 //
+// Layouts are reused: the last few hundred are kept, keyed by everything LayOutText
+// reads (the font, the options and gaps that change the lines, the available width
+// and every source line), so a text met again in the same font and width costs a hash
+// and a comparison. A reused layout is shared until a split or the paragraph flags
+// change it.
+//
 // Units: LayoutRect, gaps and the heights and widths returned are screen pixels at 96
 // pixels per inch (report units); TargetRect is in pixels of the device painted on.
 //
@@ -34,6 +40,7 @@
 // kMaxDeviceFontHeight pixels, gaps within +-kMaxGap screen pixels and one character's
 // advance within +-kMaxAdvance pixels.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -93,6 +100,7 @@ class TfrxDrawText {
   static constexpr int kMaxDeviceFontHeight = 100000;
   static constexpr double kMaxGap = 100000;
   static constexpr int kMaxAdvance = 200000;
+  static constexpr size_t kLayoutCacheEntries = 512;
 
   TfrxDrawText();
   ~TfrxDrawText();
@@ -119,6 +127,11 @@ class TfrxDrawText {
 
   // Lays `lines` out; clears the previous layout first.
   void LayOutText(const TWideStrings& lines);
+  // How many layouts are kept for reuse (0: none; the default is kLayoutCacheEntries);
+  // drops every layout kept so far.
+  void UseLayoutCache(size_t entries);
+  // How many LayOutText calls were answered from the kept layouts.
+  size_t LayoutCacheHits() const;
   // firstParaBreak: the first line continues a paragraph of an earlier part (loses
   // flag 1); lastParaBreak: the last line's paragraph goes on in a later part (loses
   // flag 2).
@@ -136,25 +149,36 @@ class TfrxDrawText {
   // opened with the tags that restore the style of its first character.
   TfrxTextSplit SplitAtHeight();
   // The source text of the laid-out lines (after a split: of the lines that fit).
-  std::u16string FittingText() const { return sourceText_; }
+  std::u16string FittingText() const { return layout_->Source; }
 
   // Paints the laid-out lines into TargetRect.
   void PaintLines(TCanvas& canvas, TfrxHAlign hAlign, TfrxVAlign vAlign);
 
   // The layout.
-  const TWideStrings& WrappedLines() const { return wrappedLines_; }
-  const TfrxHTMLTagsList& StyleRuns() const { return styleRuns_; }
-  const std::u16string& SourceText() const { return sourceText_; }
+  const TWideStrings& WrappedLines() const { return layout_->Lines; }
+  const TfrxHTMLTagsList& StyleRuns() const { return layout_->Runs; }
+  const std::u16string& SourceText() const { return layout_->Source; }
   // The measuring font's height in design pixels.
   int DesignFontHeight() const { return designFontHeight_; }
 
  private:
   struct TLineGeometry;
+  // What LayOutText makes: the laid-out lines with their paragraph flags, the source
+  // text and one style record per laid-out character.
+  struct TLayout {
+    TWideStrings Lines;
+    std::u16string Source;
+    TfrxHTMLTagsList Runs;
+  };
+  class TLayoutCache;
 
   int AvailableWidth() const;
-  void WrapLine(const std::u16string& text, const TfrxHTMLTags& tags, int maxFirst, int maxRest);
-  void EmitLine(const std::u16string& text, const TfrxHTMLTags& tags, size_t from, size_t to,
-                bool hyphen);
+  // The layout to change: a private copy when the layout is shared with the cache.
+  TLayout& OwnLayout();
+  void WrapLine(TLayout& out, const std::u16string& text, const TfrxHTMLTags& tags, int maxFirst,
+                int maxRest);
+  static void EmitLine(TLayout& out, const std::u16string& text, const TfrxHTMLTags& tags,
+                       size_t from, size_t to, bool hyphen);
   int HyphenationPoint(const std::u16string& text, size_t wordStart, size_t firstMissing) const;
 
   // Measuring: per-character advances into designAdvances_ (the design resolution, with
@@ -199,12 +223,12 @@ class TfrxDrawText {
   double scaleX_ = 1;
   double scaleY_ = 1;
 
-  TWideStrings wrappedLines_;
-  std::u16string sourceText_;
-  TfrxHTMLTagsList styleRuns_;
   std::vector<int> designAdvances_;  // per character, reused for every line
   std::vector<int> deviceAdvances_;
   std::vector<int64_t> cumulative_;
+  // Never null; shared with the cache (read only) until OwnLayout copies it.
+  std::shared_ptr<const TLayout> layout_;
+  std::unique_ptr<TLayoutCache> cache_;
 };
 
 // Holds the layout lock for a scope.
