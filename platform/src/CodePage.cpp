@@ -203,29 +203,36 @@ bool DecodeUtf8(std::string_view text, std::u16string& out) {
 
 // Well-formed UTF-16 only (surrogates in pairs).
 bool EncodeUtf8(std::u16string_view text, std::string& out) {
-  out.reserve(text.size() + text.size() / 2);
+  // Appends in place: a code unit gives at most three bytes, a surrogate pair four.
+  const size_t start = out.size();
+  out.resize(start + 3 * text.size());
+  char* p = out.data() + start;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t code = text[i];
     if (code >= 0xD800 && code <= 0xDFFF) {
-      if (code > 0xDBFF || i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+      if (code > 0xDBFF || i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) {
+        out.resize(start);
+        return false;
+      }
       code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
     }
     if (code < 0x80) {
-      out += static_cast<char>(code);
+      *p++ = static_cast<char>(code);
     } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
+      *p++ = static_cast<char>(0xC0 | (code >> 6));
+      *p++ = static_cast<char>(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
+      *p++ = static_cast<char>(0xE0 | (code >> 12));
+      *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (code & 0x3F));
     } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
+      *p++ = static_cast<char>(0xF0 | (code >> 18));
+      *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (code & 0x3F));
     }
   }
+  out.resize(static_cast<size_t>(p - out.data()));
   return true;
 }
 
@@ -264,6 +271,8 @@ std::string FromWide(std::u16string_view text, int codePage) {
 
 std::u16string Utf8ToWide(std::string_view utf8) { return ToWide(utf8, kUtf8); }
 std::string WideToUtf8(std::u16string_view wide) { return FromWide(wide, kUtf8); }
+
+bool AppendUtf8(std::u16string_view wide, std::string& out) { return EncodeUtf8(wide, out); }
 std::string AnsiToUtf8(std::string_view ansi) { return Convert(ansi, kSystemAnsi, kUtf8); }
 std::string Utf8ToAnsi(std::string_view utf8) { return Convert(utf8, kUtf8, kSystemAnsi); }
 

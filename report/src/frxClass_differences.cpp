@@ -45,24 +45,26 @@ void TfrxFrame::WriteDifferences(const TfrxFrame& r, std::string& out) const {
   FloatAttr(out, "Frame.Width", width_, r.width_);
 
   struct LinePair {
-    const char* name;
+    const char* color;
+    const char* style;
+    const char* width;
     const TfrxFrameLine& line;
     const TfrxFrameLine& ref;
   };
-  const LinePair lines[] = {{"Frame.LeftLine", leftLine_, r.leftLine_},
-                            {"Frame.TopLine", topLine_, r.topLine_},
-                            {"Frame.RightLine", rightLine_, r.rightLine_},
-                            {"Frame.BottomLine", bottomLine_, r.bottomLine_}};
+  const LinePair lines[] = {
+      {"Frame.LeftLine.Color", "Frame.LeftLine.Style", "Frame.LeftLine.Width", leftLine_, r.leftLine_},
+      {"Frame.TopLine.Color", "Frame.TopLine.Style", "Frame.TopLine.Width", topLine_, r.topLine_},
+      {"Frame.RightLine.Color", "Frame.RightLine.Style", "Frame.RightLine.Width", rightLine_, r.rightLine_},
+      {"Frame.BottomLine.Color", "Frame.BottomLine.Style", "Frame.BottomLine.Width", bottomLine_, r.bottomLine_}};
   // A side is written against the frame's new value when that was written, else
   // against the reference's side.
   for (const LinePair& p : lines) {
-    const std::string prefix = p.name;
     if (colorWritten ? p.line.Color() != color_ : p.line.Color() != p.ref.Color())
-      Attr(out, prefix + ".Color", std::to_string(p.line.Color()));
+      Attr(out, p.color, std::to_string(p.line.Color()));
     if (styleWritten ? p.line.Style() != style_ : p.line.Style() != p.ref.Style())
-      Attr(out, prefix + ".Style", std::to_string(p.line.Style()));
+      Attr(out, p.style, std::to_string(p.line.Style()));
     if (widthWritten ? FloatDiffers(p.line.Width(), width_) : FloatDiffers(p.line.Width(), p.ref.Width()))
-      Attr(out, prefix + ".Width", frxFloatToStr(p.line.Width()));
+      Attr(out, p.width, frxFloatToStr(p.line.Width()));
   }
 }
 

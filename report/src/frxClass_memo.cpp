@@ -260,11 +260,21 @@ void TfrxCustomMemoView::WriteMemoDifferences(const TfrxCustomMemoView& r, std::
   BoolAttr(out, "Highlight.Active", highlight_.Active(), r.highlight_.Active());
   FloatAttr(out, "LineSpacing", lineSpacing_, r.lineSpacing_);
   BoolAttr(out, "UseDefaultCharset", useDefaultCharset_, r.useDefaultCharset_);
-  // The text always, without its final line break.
-  const std::u16string whole = Text();
-  std::u16string_view text = whole;
-  if (text.size() >= 2 && text.substr(text.size() - 2) == u"\r\n") text.remove_suffix(2);
-  Attr(out, "u", EscapeXMLText(codepage::WideToUtf8(text)));
+  // The text always, without its final line break: the lines joined by CR LF.
+  std::string utf8;
+  bool encoded = true;
+  for (int i = 0; i < lines_.Count() && encoded; ++i) {
+    if (i > 0) utf8 += "\r\n";
+    encoded = codepage::AppendUtf8(lines_[i], utf8);
+  }
+  if (!encoded) {
+    // A lone surrogate: the whole text goes through the converter's own handling.
+    const std::u16string whole = Text();
+    utf8 = codepage::WideToUtf8(std::u16string_view(whole).substr(0, whole.size() - 2));
+  }
+  out += " u=\"";
+  AppendEscapedXMLText(out, utf8);
+  out += '"';
   FloatAttr(out, "ParagraphGap", paragraphGap_, r.paragraphGap_);
   IntAttr(out, "Rotation", rotation_, r.rotation_);
   BoolAttr(out, "RTLReading", rtlReading_, r.rtlReading_);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "platform/CodePage.h"
 #include "platform/Stream.h"
@@ -124,19 +125,45 @@ void ForEachBracketedPart(std::u16string& text, const std::u16string& open, cons
 
 }  // namespace
 
-void TfrxCustomMemoView::ExpandExpressions() {
+std::shared_ptr<const TfrxCustomMemoView::TExpansionPlan> TfrxCustomMemoView::ExpansionPlan() {
+  const int codePage = CodePage();
+  if (const TExpansionPlan* plan = expansionPlan_.get();
+      plan && plan->CodePage == codePage && plan->Delimiters == expressionDelimiters_ && plan->Source == lines_)
+    return expansionPlan_;
+  auto plan = std::make_shared<TExpansionPlan>();
+  plan->Source = lines_;
+  plan->Delimiters = expressionDelimiters_;
+  plan->CodePage = codePage;
   const auto [open8, close8] = SplitDelimiters(expressionDelimiters_);
-  if (open8.empty()) return;
-  const std::u16string open = codepage::ToWide(open8, CodePage());
-  const std::u16string close = codepage::ToWide(close8, CodePage());
-  std::u16string text = Text();
-  if (text.find(open) == std::u16string::npos) return;
-  ForEachBracketedPart(text, open, close, [&](size_t start, const frx_brackets::TBracketPart<char16_t>& part) {
-    const std::u16string value = EvaluateBracket(part.Expression);
-    text.replace(start, part.End - start + 1, value);
-    // Inserted text is never expanded again.
-    return start + value.size();
-  });
+  if (!open8.empty()) {
+    const std::u16string open = codepage::ToWide(open8, codePage);
+    const std::u16string close = codepage::ToWide(close8, codePage);
+    std::u16string text = lines_.Text();
+    if (text.find(open) != std::u16string::npos) {
+      plan->Expands = true;
+      // The parts are those the text shows: what an expansion inserts is never scanned.
+      size_t literal = 0;
+      ForEachBracketedPart(text, open, close, [&](size_t start, const frx_brackets::TBracketPart<char16_t>& part) {
+        plan->Parts.push_back({text.substr(literal, start - literal), ReadBracket(part.Expression)});
+        literal = part.End + 1;
+        return literal;
+      });
+      plan->After = text.substr(std::min(literal, text.size()));
+    }
+  }
+  expansionPlan_ = std::move(plan);
+  return expansionPlan_;
+}
+
+void TfrxCustomMemoView::ExpandExpressions() {
+  const std::shared_ptr<const TExpansionPlan> plan = ExpansionPlan();
+  if (!plan->Expands) return;
+  std::u16string text;
+  for (const TExpansionPlan::TPart& part : plan->Parts) {
+    text += part.Before;
+    text += EvaluateBracket(part.Expression);
+  }
+  text += plan->After;
   SetText(text);
 }
 
@@ -154,32 +181,48 @@ std::vector<std::string> TfrxCustomMemoView::BracketedExpressions() const {
   return expressions;
 }
 
-std::u16string TfrxCustomMemoView::EvaluateBracket(std::u16string_view expression) {
-  TfrxFormat suffixFormat;
-  const TfrxFormat* format = &displayFormat_;
+TfrxCustomMemoView::TBracketExpression TfrxCustomMemoView::ReadBracket(std::u16string_view expression) const {
+  TBracketExpression bracket;
   // " #" starts a format unless what follows it has a ")": then it belongs to the
   // expression, as in IIF(x, ' #', '').
   if (size_t mark = expression.find(u" #"); mark != std::u16string_view::npos) {
     const std::u16string_view suffix = expression.substr(mark + 2);
     if (suffix.find(u')') == std::u16string_view::npos) {
-      ReadFormatSuffix(codepage::FromWide(suffix, CodePage()), suffixFormat);
-      format = &suffixFormat;
+      ReadFormatSuffix(codepage::FromWide(suffix, CodePage()), bracket.Format);
+      bracket.HasFormat = true;
       expression = expression.substr(0, mark);
     }
   }
+  if (SameTextNoCase(expression, "TOTALPAGES#"))
+    bracket.Kind = TBracketExpression::TKind::TotalPages;
+  else if (SameTextNoCase(expression, "COPYNAME#"))
+    bracket.Kind = TBracketExpression::TKind::CopyName;
+  else
+    bracket.Text = codepage::FromWide(expression, CodePage());
+  return bracket;
+}
 
-  if (SameTextNoCase(expression, "TOTALPAGES#")) {
-    value_ = Variant(std::string("[TotalPages#]"));
-  } else if (SameTextNoCase(expression, "COPYNAME#")) {
-    value_ = Variant(std::string("[CopyName#]"));
-  } else {
-    TfrxReport* report = Report();
-    const std::string text = codepage::FromWide(expression, CodePage());
-    if (!report) throw EfrxReportError(Name() + ": '" + text + "' cannot be evaluated outside a report");
-    value_ = report->Calc(text);
+std::u16string TfrxCustomMemoView::EvaluateBracket(std::u16string_view expression) {
+  return EvaluateBracket(ReadBracket(expression));
+}
+
+std::u16string TfrxCustomMemoView::EvaluateBracket(const TBracketExpression& bracket) {
+  switch (bracket.Kind) {
+    case TBracketExpression::TKind::TotalPages:
+      value_ = Variant(std::string("[TotalPages#]"));
+      break;
+    case TBracketExpression::TKind::CopyName:
+      value_ = Variant(std::string("[CopyName#]"));
+      break;
+    case TBracketExpression::TKind::Calc: {
+      TfrxReport* report = Report();
+      if (!report) throw EfrxReportError(Name() + ": '" + bracket.Text + "' cannot be evaluated outside a report");
+      value_ = report->Calc(bracket.Text);
+      break;
+    }
   }
   if (hideZeros_ && !value_.isText() && IsZeroValue(value_)) return {};
-  return FormatValue(value_, *format);
+  return FormatValue(value_, bracket.HasFormat ? bracket.Format : displayFormat_);
 }
 
 void TfrxCustomMemoView::EvaluateHighlight(TfrxReport& report) {

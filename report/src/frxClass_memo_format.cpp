@@ -90,6 +90,8 @@ std::u16string TfrxCustomMemoView::FormatValue(const Variant& value, const TfrxF
   if (value.isNull()) return {};
   // Wide text keeps characters the memo's code page could not hold.
   if (format.Kind() == fkText && value.kind() == VarKind::OleStr) return value.toWide();
+  // 8-bit text as it is (what PlainText gives), converted without a copy first.
+  if (format.Kind() == fkText && value.isText()) return codepage::ToWide(value.str(), CodePage());
   const TFormatSettings& settings = CurrentFormatSettings();
   std::string text;
   try {

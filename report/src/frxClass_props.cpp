@@ -5,9 +5,11 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 #include "report/frxClassComponent.h"
@@ -234,24 +236,32 @@ std::string frxFloatToStr(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   if (value == 0) return "0";
-  // 15 significant digits in scientific form give the digits and the exponent.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", value);
-  std::string text(buf);
-  size_t e = text.find('e');
-  int exponent = std::atoi(text.c_str() + e + 1);
-  bool negative = text[0] == '-';
-  std::string digits;
-  for (size_t i = negative ? 1 : 0; i < e; ++i)
-    if (text[i] != '.') digits += text[i];
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  // Whole numbers below 10^15 have at most 15 digits: the general form is the digits.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value))
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value)).ptr);
+  // 15 significant digits in scientific form give the digits and the exponent
+  // ("d.dddddddddddddde+xx", as printf's "%.14e" writes it).
+  const char* const end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
+  const char* const e = std::find(static_cast<const char*>(buf), end, 'e');
+  int exponent = 0;
+  std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+  const bool negative = buf[0] == '-';
+  char digits[20];
+  size_t count = 0;
+  for (const char* c = buf + (negative ? 1 : 0); c < e; ++c)
+    if (*c != '.') digits[count++] = *c;
+  while (count > 1 && digits[count - 1] == '0') --count;
+  const std::string_view all(digits, count);
   const char sep = frxDecimalSeparator();
-  std::string out = negative ? "-" : "";
+  std::string out;
+  out.reserve(32);
+  if (negative) out += '-';
   if (exponent >= 15 || exponent < -5) {
     out += digits[0];
-    if (digits.size() > 1) {
+    if (count > 1) {
       out += sep;
-      out += digits.substr(1);
+      out += all.substr(1);
     }
     out += 'E';
     out += std::to_string(exponent);
@@ -259,16 +269,16 @@ std::string frxFloatToStr(double value) {
     out += '0';
     out += sep;
     out.append(static_cast<size_t>(-exponent - 1), '0');
-    out += digits;
+    out += all;
   } else {
     size_t intDigits = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= intDigits) {
-      out += digits;
-      out.append(intDigits - digits.size(), '0');
+    if (count <= intDigits) {
+      out += all;
+      out.append(intDigits - count, '0');
     } else {
-      out += digits.substr(0, intDigits);
+      out += all.substr(0, intDigits);
       out += sep;
-      out += digits.substr(intDigits);
+      out += all.substr(intDigits);
     }
   }
   return out;

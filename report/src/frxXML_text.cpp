@@ -98,12 +98,17 @@ std::string DateText(double days) {
 }  // namespace
 
 std::string EscapeXMLText(std::string_view s) {
+  std::string out;
+  AppendEscapedXMLText(out, s);
+  return out;
+}
+
+void AppendEscapedXMLText(std::string& out, std::string_view s) {
   size_t first = 0;
   while (first < s.size() && !kEscapes[static_cast<unsigned char>(s[first])]) ++first;
-  if (first == s.size()) return std::string(s);
-  std::string out;
-  out.reserve(s.size() + 16);
   out.append(s.data(), first);
+  if (first == s.size()) return;
+  out.reserve(out.size() + s.size() - first + 16);
   for (size_t i = first; i < s.size(); ++i) {
     const char* ref = kEscapes[static_cast<unsigned char>(s[i])];
     if (!ref) {
@@ -115,7 +120,6 @@ std::string EscapeXMLText(std::string_view s) {
       out += ref;
     }
   }
-  return out;
 }
 
 std::string UnescapeXMLText(std::string_view s) {

@@ -199,6 +199,38 @@ TEST_F(MemoExpansion, TemplateTextIsExpandedAgainForEveryRecord) {
   EXPECT_EQ(memo->Text(), u"Poz. [Nr]\r\n");
 }
 
+// The text is read into its parts once; a memo filled again reads it again only when
+// the text, the delimiters or the code page differ from those it was read from, and
+// then gives what a memo filled for the first time gives.
+TEST_F(MemoExpansion, ReadTextServesOnlyTheTextDelimitersAndCodePageItWasReadFrom) {
+  struct Step {
+    const char* text;  // UTF-8
+    const char* delimiters;  // Windows-1250 bytes
+    int charset;
+    const char* expected;
+  } steps[] = {
+      {"[1+2] i [Nr]", "[,]", 238, "3 i 1"},
+      {"[1+2] i [Nr]", "[,]", 238, "3 i 2"},  // the same text with the next record's value
+      {"<1+2> i [Nr]", "[,]", 238, "<1+2> i 3"},
+      {"<1+2> i [Nr]", "<,>", 238, "3 i [Nr]"},
+      {"Ą1+2ą [Nr]", "\xA5,\xB9", 238, "3 [Nr]"},  // Ą and ą in Windows-1250
+      {"Ą1+2ą [Nr]", "\xA5,\xB9", 204, "Ą1+2ą [Nr]"},  // other letters in Windows-1251
+      {"Ą1+2ą [Nr]", "\xA5,\xB9", 238, "3 [Nr]"},
+      {"[Nr #n%2.2f]", "[,]", 238, "8.00"},
+      {"[Nr #n%2.2f]", "[,]", 238, "9.00"},
+  };
+  int number = 0;
+  for (const Step& step : steps) {
+    Variables().Set("Nr", int32_t{++number});
+    TFont font = memo->Font();
+    font.Charset = step.charset;
+    memo->SetFont(font);
+    memo->SetExpressionDelimiters(step.delimiters);
+    EXPECT_EQ(Fill(Wide(step.text)), Wide(step.expected) + u"\r\n") << step.text << " " << number;
+  }
+  EXPECT_TRUE(r.report.Errors().Empty()) << r.report.Errors().Text();
+}
+
 TEST_F(MemoExpansion, ExpressionsStayWhenTheyAreNotAllowed) {
   memo->SetAllowExpressions(false);
   EXPECT_EQ(Fill(u"[1+2]"), u"[1+2]\r\n");

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "report/frxClassMemo.h"
 #include "report/frxClassReport.h"
+#include "report/frxXML.h"
 #include "report/frxXMLSerializer.h"
 #include "frxTestClasses.h"
 
@@ -394,6 +395,29 @@ TEST(MemoDifferences, TextIsAlwaysWrittenAndEmptyGivesAnEmptyValue) {
   reference.SetText(u"Razem");
   memo.SetText(u"Razem");
   EXPECT_EQ(memo.WriteDifferences(&reference), " u=\"Razem\"");
+}
+
+// The text attribute is written line by line; it must be the whole text without its
+// final line break, in UTF-8 and escaped, whatever the lines hold.
+TEST(MemoDifferences, TextAttributeIsTheWholeTextWithoutItsFinalBreak) {
+  const std::vector<std::u16string> cases[] = {
+      {u"Razem"},
+      {u"Zapłacono", u"", u"Suma: <\"100\"> &quot;"},
+      {u"", u""},
+      {u"a\r\nb", u"c\r"},                         // breaks inside lines added one by one
+      {u"\U0001F600 emoji", u"\u20AC"},              // a surrogate pair and a BMP character
+      {u"samotny \xD800", u"dalej"},                 // a lone surrogate: the converter decides
+      {u"koniec \xD83D", u"\xDE00 pocz\u0105tek"},  // a pair split over two lines is no pair
+  };
+  TfrxMemoView reference(nullptr);
+  for (const auto& lines : cases) {
+    TfrxMemoView memo(nullptr);
+    for (const std::u16string& line : lines) memo.Lines().Add(line);
+    const std::u16string whole = memo.Text();
+    const std::string expected =
+        " u=\"" + EscapeXMLText(codepage::WideToUtf8(std::u16string_view(whole).substr(0, whole.size() - 2))) + "\"";
+    EXPECT_EQ(memo.WriteDifferences(&reference), expected) << codepage::WideToUtf8(whole);
+  }
 }
 
 TEST(MemoDifferences, ParagraphFlagsAreHandedToTheContinuation) {

@@ -70,7 +70,7 @@ void TJobTables::db_sumyFilterRecord(TRxMemoryData& DataSet, bool& Accept) {
 
 std::optional<int32_t> TJobTables::CurrentMainKey() {
   try {
-    return db_Data.FieldByName("D0").AsInteger();
+    return db_Data.FieldByName("D0").TryAsInteger();
   } catch (const std::exception&) {
     return std::nullopt;  // every row is visible
   }
@@ -80,7 +80,10 @@ std::optional<int32_t> TJobTables::CurrentMainKey() {
 // main record) stays visible: the accept flag keeps its initial true.
 void TJobTables::AcceptRowsOfCurrentMainRecord(TRxMemoryData& detail, bool& accept) {
   try {
-    accept = detail.FieldByName("D0").AsInteger() == db_Data.FieldByName("D0").AsInteger();
+    const std::optional<int32_t> detailKey = detail.FieldByName("D0").TryAsInteger();
+    if (!detailKey) return;
+    const std::optional<int32_t> mainKey = db_Data.FieldByName("D0").TryAsInteger();
+    if (mainKey) accept = *detailKey == *mainKey;
   } catch (const std::exception&) {
   }
 }

@@ -39,6 +39,19 @@ int32_t TField::AsInteger() const {
   return value.isNull() ? 0 : ToFieldValue(TFieldType::ftInteger, value).toInt32();
 }
 
+std::optional<int32_t> TField::TryAsInteger() const {
+  // Text, the common case of keys, is read without an exception thrown and caught.
+  if (def_.DataType == TFieldType::ftString) {
+    const auto* record = table_->ActiveRecord();
+    return TryStrToInt(record ? table_->ReadText(*this, *record) : std::string_view());
+  }
+  try {
+    return AsInteger();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 double TField::AsFloat() const {
   const Variant value = Value();
   if (def_.DataType == TFieldType::ftString && value.isNull()) throw EConvertError("'' is not a valid floating point value");

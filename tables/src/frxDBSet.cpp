@@ -8,6 +8,9 @@
 
 namespace {
 
+// Spellings of field names FindMapped remembers per dataset.
+constexpr size_t kMaxMappedNames = 1024;
+
 char UpperAscii(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
 
 bool LessNoCase(std::string_view a, std::string_view b) {
@@ -195,7 +198,7 @@ void TfrxDBDataset::GetFieldList(std::vector<std::string>& list) {
 }
 
 void TfrxDBDataset::BuildFieldMap(TRxMemoryData& table) {
-  fieldMap_.clear();
+  ForgetFieldMap();
   if (!table.Active()) return;
   std::vector<std::string> names;
   GetFieldList(names);
@@ -211,15 +214,24 @@ void TfrxDBDataset::BuildFieldMap(TRxMemoryData& table) {
                   fieldMap_.end());
 }
 
-void TfrxDBDataset::ForgetFieldMap() { fieldMap_.clear(); }
+void TfrxDBDataset::ForgetFieldMap() {
+  fieldMap_.clear();
+  mappedByName_.clear();
+}
 
 TField* TfrxDBDataset::FindMapped(const std::string& fieldName) {
   TRxMemoryData* table = GetDataSet();
   if (!table || !table->Active()) return nullptr;
   auto lookup = [&]() -> const MappedField* {
+    if (auto known = mappedByName_.find(fieldName); known != mappedByName_.end()) return &fieldMap_[known->second];
     auto it = std::lower_bound(fieldMap_.begin(), fieldMap_.end(), fieldName,
                                [](const MappedField& m, const std::string& name) { return LessNoCase(m.name, name); });
-    return it != fieldMap_.end() && frxSameText(it->name, fieldName) ? &*it : nullptr;
+    if (it == fieldMap_.end() || !frxSameText(it->name, fieldName)) return nullptr;
+    // Bounded by the names the map holds times the spellings used; a script asking
+    // for ever new spellings only starts it afresh.
+    if (mappedByName_.size() >= kMaxMappedNames) mappedByName_.clear();
+    mappedByName_.emplace(fieldName, static_cast<size_t>(it - fieldMap_.begin()));
+    return &*it;
   };
   auto fieldOf = [&](const MappedField& m) -> TField* {
     if (m.index >= table->FieldCount()) return nullptr;

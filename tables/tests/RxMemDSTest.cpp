@@ -230,8 +230,10 @@ TEST(RxMemoryData, TextReadAsIntegerUsesTheStandardConversion) {
     table.Fields(0).SetAsString(c.text);
     if (c.valid) {
       EXPECT_EQ(table.Fields(0).AsInteger(), c.value) << c.text;
+      EXPECT_EQ(table.Fields(0).TryAsInteger(), c.value) << c.text;
     } else {
       EXPECT_THROW(table.Fields(0).AsInteger(), EConvertError) << c.text;
+      EXPECT_EQ(table.Fields(0).TryAsInteger(), std::nullopt) << c.text;
     }
   }
 }

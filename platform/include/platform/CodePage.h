@@ -23,6 +23,9 @@ std::string FromWide(std::u16string_view text, int codePage = kSystemAnsi);
 // UTF-8 to and from UTF-16 and the system code page.
 std::u16string Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::u16string_view wide);
+// Appends WideToUtf8(wide) to `out` without a temporary; false, with `out` as it was,
+// when `wide` holds a lone surrogate (WideToUtf8 hands such text to iconv).
+bool AppendUtf8(std::u16string_view wide, std::string& out);
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 

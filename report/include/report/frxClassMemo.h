@@ -25,6 +25,8 @@
 //   then hands FirstParaBreak the value of LastParaBreak (clearing LastParaBreak), so
 //   the next page's continuation starts in the right paragraph state.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -270,6 +272,33 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   int CodePage() const;
   void FetchFieldData();
   void ExpandExpressions();
+  // A bracketed expression as EvaluateBracket reads it: what it names and the format of
+  // its " #" suffix, if it has one.
+  struct TBracketExpression {
+    enum class TKind : uint8_t { TotalPages, CopyName, Calc };
+    TKind Kind = TKind::Calc;
+    std::string Text;  // for Calc, in the memo's code page
+    bool HasFormat = false;
+    TfrxFormat Format;
+  };
+  TBracketExpression ReadBracket(std::u16string_view expression) const;
+  std::u16string EvaluateBracket(const TBracketExpression& bracket);
+  // The text read once into literal runs and bracketed expressions, so that every
+  // record only evaluates. It holds everything the reading depends on (the lines, the
+  // delimiters, the code page) and is read again when any of them differs.
+  struct TExpansionPlan {
+    TWideStrings Source;
+    std::string Delimiters;
+    int CodePage = 0;
+    bool Expands = false;  // false: the text has no opening delimiter, nothing changes
+    struct TPart {
+      std::u16string Before;  // the literal text before the bracket
+      TBracketExpression Expression;
+    };
+    std::vector<TPart> Parts;
+    std::u16string After;
+  };
+  std::shared_ptr<const TExpansionPlan> ExpansionPlan();
   void EvaluateHighlight(TfrxReport& report);
   void SuppressRepeatedText();
   std::string PlainText(const Variant& value) const;
@@ -322,6 +351,8 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   TRect textArea_;
   std::u16string partText_;
   TWideStrings savedText_;
+  // Shared so that an expansion keeps its plan while a script run by it reads another.
+  std::shared_ptr<const TExpansionPlan> expansionPlan_;
   int totalPagesValue_ = 0;
   int copyNumber_ = 0;
   double printScale_ = 1;

@@ -213,6 +213,8 @@ class TfrxXMLWriter {
 
 // The six characters LF, CR, ", &, <, > as &#NN; references; "&quot;" becomes "&#34;".
 std::string EscapeXMLText(std::string_view s);
+// The same appended to `out`.
+void AppendEscapedXMLText(std::string& out, std::string_view s);
 // Decimal &#NN; references and &quot; &amp; &lt; &gt;; everything else is kept. A
 // reference whose digits are not a decimal number raises TfrxXMLConvertError ("'x41' is
 // not a valid integer value"), an EConvertError; one that has no ';'

@@ -125,6 +125,8 @@ class TField {
   // Text fields read through the standard integer conversion, so an empty or
   // non-numeric text raises EConvertError; null in other fields reads as 0.
   int32_t AsInteger() const;
+  // AsInteger without raising: nothing where AsInteger would raise.
+  std::optional<int32_t> TryAsInteger() const;
   double AsFloat() const;
   bool AsBoolean() const;
   double AsDateTime() const;

@@ -27,6 +27,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "report/frxClassDataSet.h"
@@ -135,6 +136,9 @@ class TfrxDBDataset : public TfrxCustomDBDataSet {
 
   bool opened_ = false;
   std::vector<MappedField> fieldMap_;  // sorted by name, ASCII case ignored
+  // Names as they were asked for (memos ask for the same few on every record) to their
+  // place in fieldMap_; emptied whenever the map changes.
+  std::unordered_map<std::string, size_t> mappedByName_;
   std::optional<TBookmark> bookmark_;
 
   TRxMemoryData* hooked_ = nullptr;
