@@ -1,12 +1,10 @@
 // The walk that drives an export filter over the prepared pages: page selection, the
 // paper position of each page, the page background object, the preparation of every
 // object, progress and Cancel, and the report's error rules.
-#include <future>
 #include <memory>
 #include <stdexcept>
 
 #include "output/frxClassExport.h"
-#include "platform/BackgroundWorker.h"
 #include "prepared/frxPreviewPages.h"
 #include "report/frxClassBand.h"
 #include "report/frxClassMemo.h"
@@ -45,70 +43,6 @@ std::unique_ptr<TfrxPictureView> PageBackground(TfrxReportPage& page) {
   return background;
 }
 
-// Builds the pages a walk asks for, each while the walk exports the one before: a
-// second thread builds the next selected page and frees the page exported last. Only
-// one build is ever in flight, and only while the filter exports a page (the filter
-// allows it); the pages' errors reach the report in page order, when the walk takes
-// each page.
-class TPagesAhead {
- public:
-  TPagesAhead(TfrxPreviewPages& pages, TfrxReport& report) : pages_(pages), report_(report) {}
-  TPagesAhead(const TPagesAhead&) = delete;
-  TPagesAhead& operator=(const TPagesAhead&) = delete;
-  ~TPagesAhead() { Settle(); }
-
-  // Page `index`, built now unless it is the one built ahead. Raises the error that
-  // stopped its building.
-  std::unique_ptr<TfrxComponent> Take(int index) {
-    TfrxPageApart built;
-    if (aheadIndex_ == index) {
-      built = ahead_.get();
-      aheadIndex_ = -1;
-    } else {
-      Settle();
-      built = pages_.PageBuildApart(index)();
-    }
-    report_.Errors().AddAll(built.Errors);
-    if (built.Failure) std::rethrow_exception(built.Failure);
-    return std::move(built.Page);
-  }
-
-  // Starts building page `index` (none when negative) and freeing the page spent last.
-  void Start(int index) {
-    if (index < 0) return;
-    ahead_ = worker_.Run(TBackgroundWorker<TfrxPageApart>::TTask(
-        [build = pages_.PageBuildApart(index), spent = std::move(spent_)]() mutable {
-          spent.reset();
-          return build();
-        }));
-    aheadIndex_ = index;
-  }
-
-  // The page exported last, freed by the next build.
-  void Spend(std::unique_ptr<TfrxComponent> page) { spent_ = std::move(page); }
-
-  // Waits for the build in flight, so that nothing runs beside the caller.
-  void Wait() {
-    if (aheadIndex_ >= 0) ahead_.wait();
-  }
-
- private:
-  // Drops a build no longer wanted once it has finished with the store.
-  void Settle() {
-    if (aheadIndex_ < 0) return;
-    ahead_.wait();
-    ahead_ = {};
-    aheadIndex_ = -1;
-  }
-
-  TfrxPreviewPages& pages_;
-  TfrxReport& report_;
-  std::unique_ptr<TfrxComponent> spent_;
-  int aheadIndex_ = -1;
-  std::future<TfrxPageApart> ahead_;
-  TBackgroundWorker<TfrxPageApart> worker_;
-};
-
 class TExportWalk {
  public:
   TExportWalk(TfrxPreviewPages& pages, TfrxCustomExportFilter& filter)
@@ -118,10 +52,7 @@ class TExportWalk {
 
  private:
   void ExportPages();
-  bool Selected(int index) const { return selected_.empty() || selected_.count(index + 1) > 0; }
-  int NextSelected(int index) const;
-  void ExportPage(int index, TPagesAhead* ahead);
-  void ExportPageObjects(TfrxComponent& page, int index, TPagesAhead* ahead);
+  void ExportPage(int index);
   void ExportObjects(TfrxComponent& page, int index);
   void ExportPrepared(TfrxComponent& object);
 
@@ -163,65 +94,38 @@ void TExportWalk::ExportPages() {
     if (TfrxCustomPreview* preview = report_.Preview()) preview->UnlockView();
     filter_.EndExport();
   };
-  // A preview shows the cached pages, so its pages are built on this thread.
-  std::unique_ptr<TPagesAhead> ahead;
-  if (!report_.Preview() && filter_.AllowsPageBuiltAhead()) ahead = std::make_unique<TPagesAhead>(pages_, report_);
   try {
     for (int i = 0; i < pages_.Count(); ++i) {
-      ExportPage(i, ahead.get());
+      ExportPage(i);
       if (report_.Terminated()) break;
-      if (const auto& process = frxReportCollaborators().ProcessMessages) {
-        if (ahead) ahead->Wait();
-        process();
-      }
+      if (const auto& process = frxReportCollaborators().ProcessMessages) process();
     }
   } catch (...) {
-    ahead.reset();
     close();
     throw;
   }
-  ahead.reset();
   close();
 }
 
-int TExportWalk::NextSelected(int index) const {
-  for (int i = index + 1; i < pages_.Count(); ++i)
-    if (Selected(i)) return i;
-  return -1;
-}
-
-void TExportWalk::ExportPage(int index, TPagesAhead* ahead) {
-  if (!Selected(index)) return;
-  if (ahead) {
-    std::unique_ptr<TfrxComponent> page = ahead->Take(index);
-    if (!page) return;
-    ExportPageObjects(*page, index, ahead);
-    ahead->Spend(std::move(page));
-    return;
-  }
+void TExportWalk::ExportPage(int index) {
+  if (!selected_.empty() && !selected_.count(index + 1)) return;
   TfrxComponent* page = pages_.BuildPage(index);
   if (!page) return;
-  ExportPageObjects(*page, index, nullptr);
+  if (filter_.ShowProgress()) report_.ProgressStep(index + 1);
+  filter_.BeginPage(*page, index);
+  try {
+    ExportObjects(*page, index);
+  } catch (...) {
+    filter_.EndPage(*page, index);
+    throw;
+  }
+  filter_.EndPage(*page, index);
   if (!report_.Preview()) {
     pages_.ClearPageCache();
   } else {
     page->SetLeft(0);
     page->SetTop(0);
   }
-}
-
-void TExportWalk::ExportPageObjects(TfrxComponent& page, int index, TPagesAhead* ahead) {
-  // The progress step may let the host run anything: the next page is started after it.
-  if (filter_.ShowProgress()) report_.ProgressStep(index + 1);
-  if (ahead) ahead->Start(NextSelected(index));
-  filter_.BeginPage(page, index);
-  try {
-    ExportObjects(page, index);
-  } catch (...) {
-    filter_.EndPage(page, index);
-    throw;
-  }
-  filter_.EndPage(page, index);
 }
 
 void TExportWalk::ExportObjects(TfrxComponent& page, int index) {

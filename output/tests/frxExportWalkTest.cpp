@@ -40,7 +40,6 @@ class TRecordingFilter : public TfrxCustomExportFilter {
     if (cancelAfterPage == index) Report()->SetTerminated(true);
   }
   void EndExport() override { calls.push_back("finish"); }
-  bool AllowsPageBuiltAhead() const override { return builtAhead; }
 
   // The pages begun, in order.
   std::vector<int> Pages() const {
@@ -57,17 +56,11 @@ class TRecordingFilter : public TfrxCustomExportFilter {
   std::string failAt;
   int cancelAfterPage = -1;
   int pagesInCacheAtBegin = -1;
-  bool builtAhead = false;
 };
 
-// Every case runs twice: pages built on the walk's thread, and built ahead on a second
-// thread while the page before is exported; the filter must not see the difference.
-class ExportWalkTest : public ::testing::TestWithParam<bool> {
+class ExportWalkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previousWalk = frxSetExportWalk(&frxExportPages);
-    filter.builtAhead = GetParam();
-  }
+  void SetUp() override { previousWalk = frxSetExportWalk(&frxExportPages); }
   void TearDown() override { frxSetExportWalk(previousWalk); }
 
   TExportTestReport invoice;
@@ -99,7 +92,7 @@ TEST(PageNumbersTest, PartsThatAreNotNumbersAreConversionErrors) {
     EXPECT_THROW(frxParsePageNumbers(text, 9), EConvertError) << text;
 }
 
-TEST_P(ExportWalkTest, CallsTheFilterInOrderForEveryPage) {
+TEST_F(ExportWalkTest, CallsTheFilterInOrderForEveryPage) {
   invoice.Prepare(2, 1);
   EXPECT_TRUE(invoice.report.ExportTo(filter));
   const std::vector<std::string> page0 = {"begin 0",   "item _pagebackground", "item PageHeader1", "item Title",
@@ -117,7 +110,7 @@ TEST_P(ExportWalkTest, CallsTheFilterInOrderForEveryPage) {
   EXPECT_EQ(filter.Report(), &invoice.report);
 }
 
-TEST_P(ExportWalkTest, ExportsTheSelectedPages) {
+TEST_F(ExportWalkTest, ExportsTheSelectedPages) {
   invoice.Prepare(9, 1);
   const struct {
     const char* range;
@@ -138,14 +131,14 @@ TEST_P(ExportWalkTest, ExportsTheSelectedPages) {
   }
 }
 
-TEST_P(ExportWalkTest, MalformedRangeRaisesToTheCallerBeforeAnything) {
+TEST_F(ExportWalkTest, MalformedRangeRaisesToTheCallerBeforeAnything) {
   invoice.Prepare(3, 1);
   filter.SetPageNumbers("-5");
   EXPECT_THROW(invoice.report.ExportTo(filter), EConvertError);
   EXPECT_TRUE(filter.calls.empty());
 }
 
-TEST_P(ExportWalkTest, CurrentPageOnlyWithoutPreviewIsTheFirstPage) {
+TEST_F(ExportWalkTest, CurrentPageOnlyWithoutPreviewIsTheFirstPage) {
   invoice.Prepare(3, 1);
   filter.SetCurrentPageOnly(true);
   EXPECT_TRUE(invoice.report.ExportTo(filter));
@@ -153,7 +146,7 @@ TEST_P(ExportWalkTest, CurrentPageOnlyWithoutPreviewIsTheFirstPage) {
   EXPECT_EQ(filter.PageNumbers(), "1");
 }
 
-TEST_P(ExportWalkTest, RefusedStartOrCancelledSettingsCallNothingElse) {
+TEST_F(ExportWalkTest, RefusedStartOrCancelledSettingsCallNothingElse) {
   invoice.Prepare(3, 1);
   filter.startResult = false;
   EXPECT_TRUE(invoice.report.ExportTo(filter));  // refused, not failed
@@ -166,7 +159,7 @@ TEST_P(ExportWalkTest, RefusedStartOrCancelledSettingsCallNothingElse) {
   EXPECT_EQ(filter.calls, std::vector<std::string>{"settings"});
 }
 
-TEST_P(ExportWalkTest, OnBeginExportComesBeforeStartExport) {
+TEST_F(ExportWalkTest, OnBeginExportComesBeforeStartExport) {
   invoice.Prepare(1, 1);
   filter.OnBeginExport = [this](TfrxCustomExportFilter& sender) {
     EXPECT_EQ(&sender, &filter);
@@ -178,7 +171,7 @@ TEST_P(ExportWalkTest, OnBeginExportComesBeforeStartExport) {
   EXPECT_EQ(filter.calls[1], "start");
 }
 
-TEST_P(ExportWalkTest, PagesStandAtTheirMarginsMirroredOnOddIndexes) {
+TEST_F(ExportWalkTest, PagesStandAtTheirMarginsMirroredOnOddIndexes) {
   invoice.page->SetRightMargin(25);
   invoice.page->SetMirrorMargins(true);
   invoice.Prepare(3, 1);
@@ -187,7 +180,7 @@ TEST_P(ExportWalkTest, PagesStandAtTheirMarginsMirroredOnOddIndexes) {
   EXPECT_EQ(filter.backgroundLefts, (std::vector<double>{left, right, left}));
 }
 
-TEST_P(ExportWalkTest, MemosGetThePageCount) {
+TEST_F(ExportWalkTest, MemosGetThePageCount) {
   invoice.Prepare(3, 1);
   std::vector<std::string> footers;
   invoice.report.ExportTo(filter);
@@ -196,7 +189,7 @@ TEST_P(ExportWalkTest, MemosGetThePageCount) {
   EXPECT_EQ(footers, (std::vector<std::string>{"Strona 1 z 3", "Strona 2 z 3", "Strona 3 z 3"}));
 }
 
-TEST_P(ExportWalkTest, AnErrorEndsTheExportButClosesThePageAndTheExport) {
+TEST_F(ExportWalkTest, AnErrorEndsTheExportButClosesThePageAndTheExport) {
   invoice.Prepare(3, 1);
   invoice.report.EngineOptions().NewSilentMode = simSilent;
   filter.failAt = "Row";
@@ -216,7 +209,7 @@ TEST_P(ExportWalkTest, AnErrorEndsTheExportButClosesThePageAndTheExport) {
   }
 }
 
-TEST_P(ExportWalkTest, TerminatedStopsAfterThePageButEndsTheExport) {
+TEST_F(ExportWalkTest, TerminatedStopsAfterThePageButEndsTheExport) {
   invoice.Prepare(3, 1);
   filter.cancelAfterPage = 0;
   EXPECT_TRUE(invoice.report.ExportTo(filter));
@@ -229,7 +222,7 @@ TEST_P(ExportWalkTest, TerminatedStopsAfterThePageButEndsTheExport) {
   EXPECT_EQ(filter.Pages(), (std::vector<int>{0, 1, 2}));
 }
 
-TEST_P(ExportWalkTest, ProgressGoesPageByPageWhenShown) {
+TEST_F(ExportWalkTest, ProgressGoesPageByPageWhenShown) {
   std::vector<std::string> events;
   invoice.report.OnProgressStart = [&](TfrxReport& report, TfrxProgressType type, int) {
     events.push_back(type == TfrxProgressType::Exporting ? "start exporting" : "start running");
@@ -252,7 +245,7 @@ TEST_P(ExportWalkTest, ProgressGoesPageByPageWhenShown) {
                                               "stop"}));
 }
 
-TEST_P(ExportWalkTest, ProgressWindowShowsTheCaptionAndItsCancelStops) {
+TEST_F(ExportWalkTest, ProgressWindowShowsTheCaptionAndItsCancelStops) {
   invoice.Prepare(3, 1);
   struct TWindow : TfrxProgressWindow {
     TWindow(TfrxReport& r, std::vector<std::string>& c) : report(r), captions(c) {}
@@ -274,7 +267,7 @@ TEST_P(ExportWalkTest, ProgressWindowShowsTheCaptionAndItsCancelStops) {
   EXPECT_EQ(filter.Pages(), std::vector<int>{0});
 }
 
-TEST_P(ExportWalkTest, RepeatedPageBandsCanBeLeftToTheFirstAndLastPage) {
+TEST_F(ExportWalkTest, RepeatedPageBandsCanBeLeftToTheFirstAndLastPage) {
   invoice.Prepare(3, 1);
   filter.SetSuppressPageHeadersFooters(true);
   invoice.report.ExportTo(filter);
@@ -291,15 +284,14 @@ TEST_P(ExportWalkTest, RepeatedPageBandsCanBeLeftToTheFirstAndLastPage) {
             std::find(filter.calls.begin(), filter.calls.end(), "begin 2"));
 }
 
-TEST_P(ExportWalkTest, PagesLeaveTheCacheAfterTheyAreExported) {
+TEST_F(ExportWalkTest, PagesLeaveTheCacheAfterTheyAreExported) {
   invoice.Prepare(4, 1);
   invoice.report.ExportTo(filter);
-  // Only the page being exported; a page built ahead never enters the cache.
-  EXPECT_EQ(filter.pagesInCacheAtBegin, GetParam() ? 0 : 1);
+  EXPECT_EQ(filter.pagesInCacheAtBegin, 1);  // only the page being exported
   EXPECT_EQ(invoice.store->PagesInCache(), 0);
 }
 
-TEST_P(ExportWalkTest, PagesThatCannotBeBuiltReportInPageOrder) {
+TEST_F(ExportWalkTest, PagesThatCannotBeBuiltReportInPageOrder) {
   invoice.Prepare(4, 1);
   invoice.report.EngineOptions().NewSilentMode = simSilent;
   TfrxXMLItem& pages = invoice.store->PagesElement();
@@ -325,11 +317,6 @@ TEST_P(ExportWalkTest, PagesThatCannotBeBuiltReportInPageOrder) {
   EXPECT_TRUE(invoice.report.ExportTo(filter));
   EXPECT_EQ(filter.Pages(), (std::vector<int>{1, 3}));
 }
-
-INSTANTIATE_TEST_SUITE_P(Pages, ExportWalkTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "BuiltAhead" : "BuiltByTheWalk";
-                         });
 
 TEST(ExportFilterListTest, FiltersJoinTheListUnlessAskedNotTo) {
   const size_t before = frxExportFilters().size();

@@ -36,11 +36,12 @@ bool IsInstanceName(const std::string& name) {
 
 }  // namespace
 
-void TfrxPreviewPages::ReportUnknownClass(const std::string& name, TBuildErrors& errors) {
-  if (unknownClasses_.insert(name).second) errors.push_back(frxResources().Get("xrCantFindClass") + " " + name);
+void TfrxPreviewPages::ReportUnknownClass(const std::string& name) {
+  if (unknownClasses_.insert(name).second)
+    report_.Errors().Add(frxResources().Get("xrCantFindClass") + " " + name);
 }
 
-TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent& parent, TBuildErrors& errors) {
+TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent& parent) {
   const TfrxComponent* source = FindSource(element.Name);
   auto stored = source ? storedTexts_.find(source) : storedTexts_.end();
   // A source object without a stored text names no class.
@@ -53,7 +54,7 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
   // Pages and reports never stand inside a page; a file that says so is not obeyed.
   if (!cls || !cls->Factory() || cls->InheritsFrom(TfrxReport::StaticClassInfo()) ||
       cls->InheritsFrom(TfrxPage::StaticClassInfo())) {
-    ReportUnknownClass(std::string(className), errors);
+    ReportUnknownClass(std::string(className));
     return nullptr;
   }
   TfrxXMLSerializer serializer;
@@ -64,11 +65,10 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
                               : serializer.LoadObjectFromText(element.Name + ' ' + element.Text, &parent, true);
   if (object->IsPageObject()) {
     delete object;
-    ReportUnknownClass(std::string(className), errors);
+    ReportUnknownClass(std::string(className));
     return nullptr;
   }
-  const std::vector<std::string>& read = serializer.ErrorTexts();
-  errors.insert(errors.end(), read.begin(), read.end());
+  report_.Errors().AddAll(serializer.ErrorTexts());
   if (source) {
     try {
       object->SetName(source->Name());
@@ -76,12 +76,12 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
       // A name another object of the page already has: the object is drawn all the same.
     }
     if (auto* picture = frxCast<TfrxPictureView>(object); picture && picture->Picture().Empty())
-      FetchCachedPicture(*picture, errors);
+      FetchCachedPicture(*picture);
   }
   return object;
 }
 
-void TfrxPreviewPages::FetchCachedPicture(TfrxPictureView& view, TBuildErrors& errors) {
+void TfrxPreviewPages::FetchCachedPicture(TfrxPictureView& view) {
   const std::string bytes = pictures_.Bytes(view.ImageIndex());
   if (bytes.empty()) {
     view.Picture().Clear();
@@ -91,24 +91,24 @@ void TfrxPreviewPages::FetchCachedPicture(TfrxPictureView& view, TBuildErrors& e
   stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   try {
     if (view.ReadPictureStream(stream, true) != frxS_OK)
-      errors.push_back(view.Name() + ": picture " + std::to_string(view.ImageIndex()) +
-                       " of the picture cache is in no known format");
+      report_.Errors().Add(view.Name() + ": picture " + std::to_string(view.ImageIndex()) +
+                           " of the picture cache is in no known format");
   } catch (const TPictureError& e) {
-    errors.push_back(view.Name() + ": " + e.what());
+    report_.Errors().Add(view.Name() + ": " + e.what());
   }
 }
 
-void TfrxPreviewPages::ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth, TBuildErrors& errors) {
+void TfrxPreviewPages::ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth) {
   if (depth > TfrxPreparedLimits::kMaxObjectDepth)
     throw EfrxPreparedReportError("Objects nested deeper than " + std::to_string(TfrxPreparedLimits::kMaxObjectDepth) +
                                   " levels in page element <" + element.Name + ">");
   for (int i = 0; i < element.Count(); ++i) {
     TfrxXMLItem& child = *element.Items(i);
-    if (TfrxComponent* object = ReadObject(child, parent, errors)) ReadObjects(child, *object, depth + 1, errors);
+    if (TfrxComponent* object = ReadObject(child, parent)) ReadObjects(child, *object, depth + 1);
   }
 }
 
-std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element, TBuildErrors& errors) {
+std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element) {
   std::unique_ptr<TfrxComponent> page;
   if (IsInstanceName(element.Name)) {
     const int index = InstanceOf(element);
@@ -119,41 +119,19 @@ std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element, 
     if (!page) throw EfrxPreparedReportError("Source page " + std::to_string(index) + " is not a page");
     page->Assign(const_cast<TfrxComponent&>(source));
     page->SetName(source.Name());
-    ReadObjects(element, *page, 0, errors);
+    ReadObjects(element, *page, 0);
   } else {
     page.reset(NewPage(element.Name));
     if (!page) {
-      ReportUnknownClass(element.Name, errors);
+      ReportUnknownClass(element.Name);
       return nullptr;
     }
     TfrxXMLSerializer serializer;
     serializer.LegacyText = xml_.LegacyText;
     serializer.LoadRoot(page.get(), &element);
-    const std::vector<std::string>& read = serializer.ErrorTexts();
-    errors.insert(errors.end(), read.begin(), read.end());
+    report_.Errors().AddAll(serializer.ErrorTexts());
   }
-  if (page) page->ApplyAlignment();
   return page;
-}
-
-TfrxPageApart TfrxPreviewPages::BuildApart(TfrxXMLItem& element) {
-  TfrxPageApart built;
-  try {
-    xml_.PageInItem(&element);
-    built.Page = ReadPage(element, built.Errors);
-  } catch (...) {
-    built.Page.reset();
-    built.Failure = std::current_exception();
-  }
-  return built;
-}
-
-std::function<TfrxPageApart()> TfrxPreviewPages::PageBuildApart(int index) {
-  // The element is found here: finding it may add to the tree's root, which the window
-  // thread reads meanwhile.
-  TfrxXMLItem* element = PageElement(index);
-  if (!element) return [] { return TfrxPageApart{}; };
-  return [this, element] { return BuildApart(*element); };
 }
 
 TfrxComponent* TfrxPreviewPages::BuildPage(int index) {
@@ -167,11 +145,10 @@ TfrxComponent* TfrxPreviewPages::BuildPage(int index) {
         return pageCache_.front().Page.get();
       }
   }
-  TfrxPageApart built = BuildApart(*element);
-  report_.Errors().AddAll(built.Errors);
-  if (built.Failure) std::rethrow_exception(built.Failure);
-  std::unique_ptr<TfrxComponent> page = std::move(built.Page);
+  xml_.PageInItem(element);
+  std::unique_ptr<TfrxComponent> page = ReadPage(*element);
   if (!page) return nullptr;
+  page->ApplyAlignment();
   pageCache_.insert(pageCache_.begin(), TCachedPage{index, std::move(page)});
   const size_t limit = static_cast<size_t>(std::max(report_.PreviewOptions().PagesInCache, 0));
   if (pageCache_.size() > 1 && pageCache_.size() > limit) {

@@ -24,9 +24,6 @@
 // - Errors: an error raised by a filter or the walk ends the export; its message goes to
 //   the report's Errors and is reported through ShowErrors, and the walk returns false.
 //   A malformed PageNumbers raises EConvertError to the caller of ExportTo.
-// - Pages built ahead: without a preview, for a filter that allows it, the walk builds
-//   the next selected page on a second thread while the filter exports the current one
-//   (the order of calls, the pages and the errors stay as above).
 // - Registration: a filter created without `noRegistration` is in frxExportFilters()
 //   for its lifetime (the preview's export menu is built from it).
 // - Threads: the window thread only.
@@ -114,11 +111,6 @@ class TfrxCustomExportFilter : public TComponent {
   virtual void EndExport() {}
   virtual void EndPage(TfrxComponent& page, int index) {}
   virtual void BeginPage(TfrxComponent& page, int index) {}
-  // Whether the walk may build the next page on a second thread while this filter
-  // exports one: true only for a filter that, from StartExport to EndExport, reads
-  // nothing of the prepared pages store but Count, GetAnchorPage and the outline, and
-  // keeps no page object past EndPage.
-  virtual bool AllowsPageBuiltAhead() const { return false; }
 
  protected:
   void SetDefaultExt(const std::string& v) { defaultExt_ = v; }

@@ -98,8 +98,6 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   void ExportItem(TfrxComponent& object) override;
   void EndPage(TfrxComponent& page, int index) override;
   void EndExport() override;
-  // The document reads the store only for anchors and, at the end, the outline.
-  bool AllowsPageBuiltAhead() const override { return true; }
 
  private:
   // Runs one step of the document; an error marks the export failed and goes on.

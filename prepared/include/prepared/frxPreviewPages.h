@@ -15,8 +15,7 @@
 // - Ownership: the store belongs to its report (created through the report's seam) and
 //   owns its tree, source pages, dictionary, outline, picture cache and page cache.
 //   Pages returned by BuildPage belong to the page cache: valid until the next call
-//   that changes the store or builds another page; never free them. A page built apart
-//   (PageBuildApart) belongs to its caller.
+//   that changes the store or builds another page; never free them.
 // - Paging: with the engine option UseFileCache, page elements beyond the first two are
 //   written to a temporary file once more than MaxMemSize megabytes were recorded, and
 //   pages leaving the page cache are paged out too; BuildPage brings them back.
@@ -25,10 +24,9 @@
 //   that is XML but not a sound prepared report raises EfrxPreparedReportError naming
 //   the place. Objects of classes this program does not know are skipped with
 //   "Nie znaleziono klasy" and the class name in the report's Errors, once per class.
-// - Threads: the window thread only, but for the work PageBuildApart hands out.
+// - Threads: the window thread only.
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -266,14 +264,6 @@ using TfrxExportWalk = std::function<bool(TfrxPreviewPages& pages, TfrxCustomExp
 TfrxPrintWalk frxSetPrintWalk(TfrxPrintWalk walk);
 TfrxExportWalk frxSetExportWalk(TfrxExportWalk walk);
 
-// A page built outside the page cache, with what building it met: the errors for the
-// report's Errors, in order, and the error that stopped it, if any.
-struct TfrxPageApart {
-  std::unique_ptr<TfrxComponent> Page;  // none for an unreadable page
-  std::vector<std::string> Errors;
-  std::exception_ptr Failure;
-};
-
 class TfrxPreviewPages final : public TfrxCustomPreviewPages {
  public:
   explicit TfrxPreviewPages(TfrxReport& report);
@@ -337,14 +327,6 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   double PrintScaleFactor() const { return printScaleFactor_; }
   void SetPrintScaleFactor(double f) { printScaleFactor_ = f; }
 
-  // The building of page `index` as work that may run on another thread, so that the
-  // export walk can build the next page while it exports the current one. Called on the
-  // window thread; until the work has run, that thread must not build pages, record,
-  // load or change the store (reading Count, GetAnchorPage and the outline is safe).
-  // The page stays out of the page cache; nothing of it reaches the report until the
-  // caller reports its errors.
-  std::function<TfrxPageApart()> PageBuildApart(int index);
-
   // Empties the page cache (the export walk does so after each page).
   void ClearPageCache();
   int PagesInCache() const { return static_cast<int>(pageCache_.size()); }
@@ -397,14 +379,12 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   std::string FullText(TfrxComponent& object);
   void CheckPaging();
 
-  // Building; the errors met go to `errors`.
-  using TBuildErrors = std::vector<std::string>;
-  TfrxPageApart BuildApart(TfrxXMLItem& element);
-  std::unique_ptr<TfrxComponent> ReadPage(TfrxXMLItem& element, TBuildErrors& errors);
-  void ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth, TBuildErrors& errors);
-  TfrxComponent* ReadObject(TfrxXMLItem& element, TfrxComponent& parent, TBuildErrors& errors);
-  void FetchCachedPicture(TfrxPictureView& view, TBuildErrors& errors);
-  void ReportUnknownClass(const std::string& name, TBuildErrors& errors);
+  // Building.
+  std::unique_ptr<TfrxComponent> ReadPage(TfrxXMLItem& element);
+  void ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth);
+  TfrxComponent* ReadObject(TfrxXMLItem& element, TfrxComponent& parent);
+  void FetchCachedPicture(TfrxPictureView& view);
+  void ReportUnknownClass(const std::string& name);
   void PageOutIfAllowed(int index);
 
   // Files.
