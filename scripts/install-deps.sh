@@ -19,6 +19,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # pictures, compression, encryption, identifiers
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libdeflate-dev nettle-dev uuid-dev
+  # the programs' allocator (tcmalloc)
+  libgoogle-perftools-dev
   # metafiles: enhanced ones through libemf2svg, Windows ones through libwmf, drawn by Qt SVG
   libemf2svg-dev libwmf-dev qt6-svg-dev
   # printing and its tests: a CUPS server of the tests' own, its client tools and filters
