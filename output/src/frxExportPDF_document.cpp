@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <functional>
 #include <future>
-#include <typeinfo>
 #include <utility>
 
 #include "frxExportPDF_content.h"
@@ -24,40 +23,6 @@
 #include "report/frxClassPage.h"
 #include "report/frxClassReport.h"
 #include "report/frxClassShapes.h"
-
-namespace {
-
-// What an exported object is, found by casts down the class tree once per class (a
-// cast costs more than drawing a frame side) and kept with the class's identity for
-// the few classes of a page: the same class always gives the same answers.
-struct TClassKinds {
-  bool View = false;
-  bool Line = false;
-  bool Shape = false;
-  bool Gradient = false;
-};
-
-TClassKinds KindsOf(TfrxComponent& object) {
-  struct TEntry {
-    const std::type_info* Class = nullptr;
-    TClassKinds Kinds;
-  };
-  thread_local std::array<TEntry, 8> known;
-  thread_local size_t next = 0;
-  const std::type_info* type = &typeid(object);
-  for (const TEntry& entry : known)
-    if (entry.Class == type) return entry.Kinds;
-  TEntry& entry = known[next];
-  next = (next + 1) % known.size();
-  entry.Class = type;
-  entry.Kinds.View = dynamic_cast<TfrxView*>(&object) != nullptr;
-  entry.Kinds.Line = dynamic_cast<TfrxCustomLineView*>(&object) != nullptr;
-  entry.Kinds.Shape = dynamic_cast<TfrxShapeView*>(&object) != nullptr;
-  entry.Kinds.Gradient = dynamic_cast<TfrxGradientView*>(&object) != nullptr;
-  return entry.Kinds;
-}
-
-}  // namespace
 
 struct TfrxPDFDocument::TOutlineNode {
   std::string Text;  // 8-bit text
@@ -143,10 +108,10 @@ void TfrxPDFDocument::BeginPage(TfrxComponent& page, int index) {
 }
 
 void TfrxPDFDocument::ExportItem(TfrxComponent& object) {
-  const TClassKinds kinds = KindsOf(object);
-  if (!kinds.View || !page_) return;
-  auto* view = static_cast<TfrxView*>(&object);
-  if (!view->Visible()) return;
+  // Casts by class information: a dynamic_cast down the deep class tree costs more than
+  // drawing a frame side, and every object of every page comes here.
+  auto* view = frxCast<TfrxView>(&object);
+  if (!view || !page_ || !view->Visible()) return;
   if (!view->Printable() && !settings_.ExportNotPrintable) return;
   if (object.Name() == "_pagebackground") {
     if (settings_.Background) page_->Image(*view);
@@ -157,12 +122,12 @@ void TfrxPDFDocument::ExportItem(TfrxComponent& object) {
       page_->Image(*view);
     else
       page_->Memo(static_cast<TfrxCustomMemoView&>(*view));
-  } else if (kinds.Line) {
-    page_->Line(static_cast<TfrxCustomLineView&>(*view));
-  } else if (kinds.Shape) {
-    page_->Shape(static_cast<TfrxShapeView&>(*view));
-  } else if (kinds.Gradient) {
-    page_->Gradient(static_cast<TfrxGradientView&>(*view));
+  } else if (auto* line = frxCast<TfrxCustomLineView>(view)) {
+    page_->Line(*line);
+  } else if (auto* shape = frxCast<TfrxShapeView>(view)) {
+    page_->Shape(*shape);
+  } else if (auto* gradient = frxCast<TfrxGradientView>(view)) {
+    page_->Gradient(*gradient);
   } else {
     page_->Image(*view);
   }
