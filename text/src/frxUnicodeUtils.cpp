@@ -1,5 +1,9 @@
 #include "text/frxUnicodeUtils.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/CodePage.h"
 #include "platform/ListError.h"
 #include "platform/Stream.h"
@@ -61,21 +65,62 @@ std::u16string TWideStrings::Text() const {
   return out;
 }
 
-void TWideStrings::SetText(std::u16string_view text) {
-  items_.clear();
-  size_t start = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    const char16_t c = text[i];
-    if (c == u'\r' || c == u'\n' || c == u'\u2028') {
-      items_.push_back({std::u16string(text.substr(start, i - start)), 0});
-      i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
-    }
+namespace {
+
+bool IsLineBreak(char16_t c) { return c <= u'\r' ? c == u'\r' || c == u'\n' : c == u'\u2028'; }
+
+// The index of the first CR, LF or U+2028 at or after `from`, or `size`. Memo texts are
+// split on every record and every page read back, so eight characters are tested at once.
+size_t FindLineBreak(const char16_t* text, size_t from, size_t size) {
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i lf = _mm_set1_epi16(u'\n');
+  const __m128i ls = _mm_set1_epi16(static_cast<short>(0x2028));
+  // Two mask bits per character.
+  auto breaksAt = [&](size_t at) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, cr), _mm_cmpeq_epi16(chars, lf)),
+                                      _mm_cmpeq_epi16(chars, ls));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  if (size >= 8) {
+    for (; from + 8 <= size; from += 8)
+      if (const unsigned mask = breaksAt(from); mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+    if (from == size) return size;
+    // The last partial block: the eight characters ending the text, less those already seen.
+    const size_t last = size - 8;
+    const unsigned mask = breaksAt(last) & (~0u << (2 * (from - last)));
+    return mask != 0 ? last + static_cast<size_t>(__builtin_ctz(mask)) / 2 : size;
   }
-  if (start < text.size()) items_.push_back({std::u16string(text.substr(start)), 0});
+#endif
+  while (from < size && !IsLineBreak(text[from])) ++from;
+  return from;
+}
+
+}  // namespace
+
+void TWideStrings::SetText(std::u16string_view text) {
+  // The lines already held are overwritten in place, so their buffers are reused: a memo
+  // gets a text of the same shape on every record.
+  size_t count = 0;
+  auto put = [this, &count](std::u16string_view line) {
+    if (count < items_.size()) {
+      items_[count].Text.assign(line);
+      items_[count].Flags = 0;
+    } else {
+      items_.push_back({std::u16string(line), 0});
+    }
+    ++count;
+  };
+  const size_t size = text.size();
+  size_t start = 0;
+  while (start < size) {
+    const size_t end = FindLineBreak(text.data(), start, size);
+    put(text.substr(start, end - start));
+    if (end == size) break;
+    start = end + ((text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n') ? 2 : 1);
+  }
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(count), items_.end());
 }
 
 void TWideStrings::LoadFromStream(TStream& stream) {

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <random>
+#include <vector>
 
 #include "platform/ListError.h"
 #include "platform/Stream.h"
@@ -41,6 +44,59 @@ TEST(TWideStringsTest, SettingTextSplitsAtEveryKindOfLineBreak) {
     list.Add(u"old");
     list.SetText(c.text);
     EXPECT_EQ(Joined(list), c.lines) << c.name;
+  }
+}
+
+// The plain reading of the splitting rule, one character at a time.
+std::vector<std::u16string> SplitPlainly(std::u16string_view text) {
+  std::vector<std::u16string> lines;
+  std::u16string line;
+  bool open = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r' || c == u'\n' || c == u'\u2028') {
+      lines.push_back(line);
+      line.clear();
+      open = false;
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      line += c;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+TEST(TWideStringsTest, SettingTextAgreesWithThePlainSplitOnRandomTexts) {
+  // Breaks at every position of the eight-character blocks, lone CR at the end, runs of
+  // empty lines, texts without breaks and characters that share a byte with a break.
+  // One list is reused, so lines are overwritten, added and dropped, and their flags
+  // must not survive.
+  const char16_t alphabet[] = {u'a', u'ł', u' ', u'\r', u'\n', u'\u2028', u'\u2029', u'\u0D0A',
+                               u'\u0A0D', u'\u200D', u'\u280D', u'\u0D00', u'\u2027'};
+  std::mt19937 random(20261213);
+  TWideStrings list;
+  for (int round = 0; round < 20000; ++round) {
+    const size_t length = random() % (round % 10 == 0 ? 200 : 40);
+    const bool withBreaks = round % 7 != 0;
+    std::u16string text;
+    for (size_t i = 0; i < length; ++i) {
+      const size_t pick = random() % (withBreaks ? std::size(alphabet) : 3);
+      text += alphabet[pick];
+    }
+    if (round % 5 == 0) text += u'\r';
+    for (int i = 0; i < list.Count(); ++i) list.SetFlags(i, 7);
+    list.SetText(text);
+    const std::vector<std::u16string> expected = SplitPlainly(text);
+    ASSERT_EQ(list.Count(), static_cast<int>(expected.size())) << "round " << round;
+    for (int i = 0; i < list.Count(); ++i) {
+      ASSERT_EQ(list[i], expected[static_cast<size_t>(i)]) << "round " << round << ", line " << i;
+      ASSERT_EQ(list.Flags(i), 0u) << "round " << round << ", line " << i;
+    }
+    TWideStrings fresh;
+    fresh.SetText(text);
+    ASSERT_TRUE(fresh == list) << "round " << round;
   }
 }
 
