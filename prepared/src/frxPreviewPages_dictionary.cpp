@@ -7,8 +7,22 @@
 
 // --- TfrxDictionary ------------------------------------------------------------------------
 
+TfrxDictionary& TfrxDictionary::operator=(const TfrxDictionary& other) {
+  if (this != &other) {
+    entries_ = other.entries_;
+    Reindex();
+  }
+  return *this;
+}
+
+void TfrxDictionary::Reindex() {
+  index_.clear();
+  for (const auto& [alias, entry] : entries_) index_.emplace(alias, &entry);
+}
+
 void TfrxDictionary::Add(const std::string& alias, const std::string& sourceName, TfrxComponent* object) {
-  entries_[alias] = TEntry{sourceName, object};
+  auto [entry, added] = entries_.insert_or_assign(alias, TEntry{sourceName, object});
+  if (added) index_.emplace(entry->first, &entry->second);
 }
 
 std::string TfrxDictionary::CreateUniqueName(const std::string& prefix) const {
@@ -26,13 +40,13 @@ std::string TfrxDictionary::AddUnique(const std::string& prefix, const std::stri
 }
 
 TfrxComponent* TfrxDictionary::GetObject(std::string_view alias) const {
-  auto found = entries_.find(alias);
-  return found == entries_.end() ? nullptr : found->second.Object;
+  auto found = index_.find(alias);
+  return found == index_.end() ? nullptr : found->second->Object;
 }
 
 std::string TfrxDictionary::GetSourceName(std::string_view alias) const {
-  auto found = entries_.find(alias);
-  return found == entries_.end() ? std::string() : found->second.SourceName;
+  auto found = index_.find(alias);
+  return found == index_.end() ? std::string() : found->second->SourceName;
 }
 
 void TfrxDictionary::ForEach(

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <sstream>
 
@@ -144,6 +145,49 @@ TEST(DictionaryTest, FreshAliasTakesTheFirstFreeNumberAfterTheHalvingSearch) {
   TfrxDictionary dense;
   for (int n = 1; n <= 10000; ++n) dense.Add("b" + std::to_string(n), "Page0.B", nullptr);
   EXPECT_EQ(dense.CreateUniqueName("b"), "b10001");
+}
+
+TEST(DictionaryTest, LookupsFollowReplacedCopiedMovedAndClearedEntries) {
+  // Stand-in objects: only their addresses are compared.
+  TfrxComponent* const one = reinterpret_cast<TfrxComponent*>(alignof(std::max_align_t));
+  TfrxComponent* const two = reinterpret_cast<TfrxComponent*>(2 * alignof(std::max_align_t));
+  auto expectEntry = [](const TfrxDictionary& d, const std::string& alias, TfrxComponent* object,
+                        const std::string& sourceName, const char* step) {
+    EXPECT_TRUE(d.Contains(alias)) << step;
+    EXPECT_EQ(d.GetObject(alias), object) << step;
+    EXPECT_EQ(d.GetSourceName(alias), sourceName) << step;
+  };
+  TfrxDictionary dictionary;
+  dictionary.Add("m1", "Page0.Memo1", one);
+  dictionary.Add("m2", "Page0.Memo2", nullptr);
+  dictionary.Add("m1", "Page0.Memo9", two);  // replaces, keeps one entry
+  EXPECT_EQ(dictionary.Count(), 2);
+  expectEntry(dictionary, "m1", two, "Page0.Memo9", "replaced");
+  EXPECT_FALSE(dictionary.Contains("m"));
+  EXPECT_EQ(dictionary.GetObject("m10"), nullptr);
+  EXPECT_EQ(dictionary.GetSourceName("M1"), "");
+
+  TfrxDictionary copy(dictionary);
+  TfrxDictionary assigned;
+  assigned.Add("x1", "Page0.X", one);
+  assigned = dictionary;
+  dictionary.Add("m1", "Page0.Memo1", one);
+  dictionary.Clear();
+  EXPECT_EQ(dictionary.Count(), 0);
+  EXPECT_FALSE(dictionary.Contains("m1"));
+  EXPECT_EQ(dictionary.GetObject("m1"), nullptr);
+  for (const TfrxDictionary* d : {&copy, &assigned}) {
+    expectEntry(*d, "m1", two, "Page0.Memo9", "copied");
+    expectEntry(*d, "m2", nullptr, "Page0.Memo2", "copied");
+  }
+  EXPECT_FALSE(assigned.Contains("x1"));
+  TfrxDictionary moved(std::move(copy));
+  expectEntry(moved, "m1", two, "Page0.Memo9", "moved");
+  dictionary = std::move(moved);
+  expectEntry(dictionary, "m2", nullptr, "Page0.Memo2", "moved back");
+  std::vector<std::string> order;
+  dictionary.ForEach([&](const std::string& alias, const std::string&) { order.push_back(alias); });
+  EXPECT_EQ(order, (std::vector<std::string>{"m1", "m2"}));
 }
 
 TEST_F(StoreTest, RecordsDifferencesOnlyAndBuildsThePageBack) {

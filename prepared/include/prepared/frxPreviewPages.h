@@ -34,6 +34,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/frxClassPicture.h"
@@ -63,14 +64,24 @@ struct TfrxPreparedLimits {
 // Aliases (sorted) to source names ("Page0.Memo1") and their source objects.
 class TfrxDictionary {
  public:
+  TfrxDictionary() = default;
+  // A copy indexes its own entries.
+  TfrxDictionary(const TfrxDictionary& other) : entries_(other.entries_) { Reindex(); }
+  TfrxDictionary& operator=(const TfrxDictionary& other);
+  TfrxDictionary(TfrxDictionary&&) = default;
+  TfrxDictionary& operator=(TfrxDictionary&&) = default;
+
   void Add(const std::string& alias, const std::string& sourceName, TfrxComponent* object);
   // Adds under the first free alias of the prefix (see the store's notes) and returns it.
   std::string AddUnique(const std::string& prefix, const std::string& sourceName, TfrxComponent* object);
   // The object or the source name of an alias; none / "" for an unknown alias.
   TfrxComponent* GetObject(std::string_view alias) const;
   std::string GetSourceName(std::string_view alias) const;
-  bool Contains(std::string_view alias) const { return entries_.count(alias) != 0; }
-  void Clear() { entries_.clear(); }
+  bool Contains(std::string_view alias) const { return index_.count(alias) != 0; }
+  void Clear() {
+    index_.clear();
+    entries_.clear();
+  }
   int Count() const { return static_cast<int>(entries_.size()); }
   // Every alias in sorted order with its source name.
   void ForEach(const std::function<void(const std::string& alias, const std::string& sourceName)>& visit) const;
@@ -84,7 +95,11 @@ class TfrxDictionary {
     std::string SourceName;
     TfrxComponent* Object = nullptr;
   };
+  void Reindex();
   std::map<std::string, TEntry, std::less<>> entries_;
+  // The same entries by hash, for the lookups of every object read back from the store;
+  // the keys view the map's own keys, which stay where they are until erased.
+  std::unordered_map<std::string_view, const TEntry*> index_;
 };
 
 // --- the picture cache -------------------------------------------------------------------
