@@ -67,7 +67,7 @@ TfrxDataSetItem* TfrxReportDataSets::Find(const TfrxDataSet* dataSet) const {
 
 TfrxDataSet* TfrxReportDataSets::FindByAlias(std::string_view alias) const {
   for (const auto& item : items_)
-    if (item->DataSet() && frxSameText(item->DataSet()->UserName(), alias)) return item->DataSet();
+    if (item->DataSet() && frxSameText(item->DataSet()->Alias(), alias)) return item->DataSet();
   return nullptr;
 }
 

@@ -71,7 +71,9 @@ class TfrxDataSet : public TfrxDialogComponent {
 
   // Naming the component gives it its alias while it has none.
   void SetName(const std::string& name) override;
-  std::string UserName() const override { return userName_; }
+  // Final, so the alias lookups of every field read may use the stored alias itself.
+  std::string UserName() const final { return userName_; }
+  const std::string& Alias() const { return userName_; }
 
   // --- the dataset operations, in slot order ----------------------------------------------
   virtual std::u16string DisplayText(const std::string& fieldName);  // empty
