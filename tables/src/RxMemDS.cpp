@@ -377,16 +377,9 @@ void TRxMemoryData::WriteValue(const TField& field, Record& record, const Varian
     uint8_t* data = at + 1;
     at[0] = value.isNull() ? 0 : 1;
     switch (field.DataType()) {
-      case TFieldType::ftString: {
-        size_t length = 0;
-        if (!value.isNull()) {
-          const std::string& text = value.str();
-          length = std::min(text.size(), static_cast<size_t>(field.Size()));
-          std::memcpy(data, text.data(), length);
-        }
-        data[length] = 0;
+      case TFieldType::ftString:
+        WriteText(field, record, value.isNull(), value.isNull() ? std::string_view() : value.str());
         break;
-      }
       case TFieldType::ftInteger:
       case TFieldType::ftAutoInc: {
         const int32_t number = value.isNull() ? 0 : value.toInt32();
@@ -409,6 +402,15 @@ void TRxMemoryData::WriteValue(const TField& field, Record& record, const Varian
         break;
     }
   }
+}
+
+void TRxMemoryData::WriteText(const TField& field, Record& record, bool null, std::string_view text) {
+  uint8_t* at = record.data.get() + field.slot_;
+  uint8_t* data = at + 1;
+  at[0] = null ? 0 : 1;
+  const size_t length = null ? 0 : std::min(text.size(), static_cast<size_t>(field.Size()));
+  if (length != 0) std::memcpy(data, text.data(), length);
+  data[length] = 0;
 }
 
 // --- filter ------------------------------------------------------------------------------

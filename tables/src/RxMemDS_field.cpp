@@ -28,6 +28,14 @@ void TField::SetValue(const Variant& value) {
   if (table_->State() != TDataSetState::dsFilter) table_->DataEvent(TDataEvent::deRecordChange);
 }
 
+void TField::SetAsString(std::string_view text) {
+  if (def_.DataType != TFieldType::ftString) return SetValue(Variant(std::string(text)));
+  // What SetValue stores, without the two copies of the text: an empty text is null.
+  TRxMemoryData::Record& record = table_->WritableRecord(*this);
+  table_->WriteText(*this, record, text.empty(), text);
+  if (table_->State() != TDataSetState::dsFilter) table_->DataEvent(TDataEvent::deRecordChange);
+}
+
 std::string TField::AsString() const { return FieldText(def_.DataType, Value()); }
 
 int32_t TField::AsInteger() const {

@@ -121,15 +121,23 @@ TEST(RxMemoryData, TextIsCutToTheFieldSizeAndEmptyTextIsNull) {
       {10, Variant(true), Variant("True")},
       {10, Variant(2.5), Variant("2.5")},
   };
-  for (const auto& c : cases) {
-    TRxMemoryData table;
-    table.AddFieldDef("T", TFieldType::ftString, c.size);
-    table.Open();
-    table.Append();
-    table.Fields(0).SetValue(c.value);
-    table.Post();
-    const Variant stored = table.Fields(0).Value();
-    EXPECT_TRUE(stored.identical(c.expected)) << "size " << c.size << ", stored " << table.Fields(0).AsString();
+  // 8-bit text is also written through SetAsString, which stores it without a Variant.
+  for (const bool asString : {false, true}) {
+    for (const auto& c : cases) {
+      if (asString && c.value.kind() != VarKind::String) continue;
+      TRxMemoryData table;
+      table.AddFieldDef("T", TFieldType::ftString, c.size);
+      table.Open();
+      table.Append();
+      if (asString)
+        table.Fields(0).SetAsString(c.value.str());
+      else
+        table.Fields(0).SetValue(c.value);
+      table.Post();
+      const Variant stored = table.Fields(0).Value();
+      EXPECT_TRUE(stored.identical(c.expected))
+          << "size " << c.size << (asString ? ", as string" : "") << ", stored " << table.Fields(0).AsString();
+    }
   }
 }
 

@@ -40,7 +40,12 @@ void PublishDetailCounts(TJobTables& tables, TfrxVariables& variables) {
 }  // namespace
 
 std::vector<std::string> SplitDataLines(std::string_view text) {
-  std::vector<std::string> lines;
+  const std::vector<std::string_view> views = SplitDataLineViews(text);
+  return {views.begin(), views.end()};
+}
+
+std::vector<std::string_view> SplitDataLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
@@ -52,9 +57,9 @@ std::vector<std::string> SplitDataLines(std::string_view text) {
   return lines;
 }
 
-void LoadTableBlock(const std::vector<std::string>& lines, int recordCounter, size_t index,
+void LoadTableBlock(const std::vector<std::string_view>& lines, int recordCounter, size_t index,
                     TJobTables& tables, TfrxVariables& variables) {
-  const std::string& opening = lines.at(index);
+  const std::string_view opening = lines.at(index);
   const bool serial = Contains(opening, "TABLE P");
   if (!serial && !Contains(opening, "TABLE S")) return;
   TRxMemoryData& table = serial ? tables.db_Serial : tables.db_sumy;
@@ -62,7 +67,7 @@ void LoadTableBlock(const std::vector<std::string>& lines, int recordCounter, si
   for (size_t row = 1; row <= static_cast<size_t>(kTableBlockRowLimit); ++row) {
     // A block that runs off the end of the text has lost its "ENDTABLE".
     if (index + row >= lines.size()) RaiseListIndexError(static_cast<int64_t>(index + row));
-    const std::string& line = lines[index + row];
+    const std::string_view line = lines[index + row];
     if (Contains(line, "ENDTABLE")) break;
     table.Append();
     table.Fields(0).SetAsString(std::to_string(recordCounter - 1));
@@ -82,7 +87,7 @@ void LoadDataFile(std::string_view text, TJobHeader& header, TJobTables& tables,
   // afterwards "01" or "+1" start records too, as the parent application expects.
   std::bitset<256> recordStartingKeys;
 
-  const std::vector<std::string> lines = SplitDataLines(text);
+  const std::vector<std::string_view> lines = SplitDataLineViews(text);
   for (size_t index = 0; index < lines.size(); ++index) {
     const std::string_view line = lines[index];
     const size_t equals = line.find('=');

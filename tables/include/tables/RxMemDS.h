@@ -121,7 +121,8 @@ class TField {
   bool IsNull() const { return Value().isNull(); }
 
   std::string AsString() const;  // "" for null
-  void SetAsString(std::string_view text) { SetValue(Variant(std::string(text))); }
+  // SetValue of the text; a text field takes it without a Variant in between.
+  void SetAsString(std::string_view text);
   // Text fields read through the standard integer conversion, so an empty or
   // non-numeric text raises EConvertError; null in other fields reads as 0.
   int32_t AsInteger() const;
@@ -289,6 +290,8 @@ class TRxMemoryData {
   // The stored text of a text field; valid until the record changes.
   std::string_view ReadText(const TField& field, const Record& record) const;
   void WriteValue(const TField& field, Record& record, const Variant& value);
+  // A text field's value: null, or the text cut to the field's size.
+  void WriteText(const TField& field, Record& record, bool null, std::string_view text);
 
   std::string name_;
   std::vector<TFieldDef> fieldDefs_;

@@ -26,11 +26,13 @@ constexpr int kTableBlockRowLimit = 499;
 // Splits 8-bit text into lines at CR LF, LF or CR; a final line break ends the last line
 // and does not start an empty one.
 std::vector<std::string> SplitDataLines(std::string_view text);
+// The same lines as views into `text`.
+std::vector<std::string_view> SplitDataLineViews(std::string_view text);
 
 // `text` is the whole data file as read, in the system code page.
 void LoadDataFile(std::string_view text, TJobHeader& header, TJobTables& tables, TfrxVariables& variables);
 
 // Reads the table block that the line at `index` starts, if it starts one. `recordCounter`
 // is the number the next main record would get, so rows belong to recordCounter - 1.
-void LoadTableBlock(const std::vector<std::string>& lines, int recordCounter, size_t index,
+void LoadTableBlock(const std::vector<std::string_view>& lines, int recordCounter, size_t index,
                     TJobTables& tables, TfrxVariables& variables);
