@@ -2,8 +2,14 @@
 
 #include <iconv.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -119,15 +125,14 @@ std::string IconvFromWide(std::u16string_view text, int codePage) {
 // is decoded and encoded directly while it is well-formed. Anything else - a character
 // the table cannot give back, a malformed sequence - goes through iconv as before, so
 // the results never differ.
-bool IsSingleByte(int codePage) {
-  switch (codePage) {
-    case 437: case 850: case 852: case 866: case 874:
-    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257: case 1258:
-    case 10000: case 10029: case 20127: case 28591: case 28592:
-      return true;
-    default:
-      return false;
-  }
+constexpr int kSingleByteCodePages[] = {437,  850,  852,  866,  874,  1250,  1251,  1252,  1253, 1254,
+                                        1255, 1256, 1257, 1258, 10000, 10029, 20127, 28591, 28592};
+
+// The place of a single-byte code page in kSingleByteCodePages, or -1.
+int SingleByteSlot(int codePage) {
+  for (size_t i = 0; i < std::size(kSingleByteCodePages); ++i)
+    if (kSingleByteCodePages[i] == codePage) return static_cast<int>(i);
+  return -1;
 }
 
 struct SingleByteTable {
@@ -136,12 +141,17 @@ struct SingleByteTable {
 };
 
 const SingleByteTable* TableOf(int codePage) {
-  if (!IsSingleByte(codePage)) return nullptr;
+  const int slot = SingleByteSlot(codePage);
+  if (slot < 0) return nullptr;
+  // Made once per code page and never freed, so a table once published is read without
+  // the lock: every short text of every object goes through here.
+  static std::atomic<const SingleByteTable*> published[std::size(kSingleByteCodePages)] = {};
+  if (const SingleByteTable* table = published[slot].load(std::memory_order_acquire)) return table;
   static std::mutex lock;
-  static std::unordered_map<int, std::unique_ptr<SingleByteTable>> tables;
+  static std::unique_ptr<SingleByteTable> tables[std::size(kSingleByteCodePages)];
   std::lock_guard<std::mutex> guard(lock);
-  auto& slot = tables[codePage];
-  if (!slot) {
+  std::unique_ptr<SingleByteTable>& made = tables[slot];
+  if (!made) {
     auto table = std::make_unique<SingleByteTable>();
     for (int byte = 0; byte < 256; ++byte) {
       const char c = static_cast<char>(byte);
@@ -156,9 +166,10 @@ const SingleByteTable* TableOf(int codePage) {
       int16_t& entry = table->back[unit];
       entry = entry == -1 ? static_cast<int16_t>(byte) : int16_t{-2};
     }
-    slot = std::move(table);
+    made = std::move(table);
+    published[slot].store(made.get(), std::memory_order_release);
   }
-  return slot.get();
+  return made.get();
 }
 
 // Well-formed UTF-8 only (no overlong forms, surrogates or values past U+10FFFF).
@@ -208,6 +219,18 @@ bool EncodeUtf8(std::u16string_view text, std::string& out) {
   out.resize(start + 3 * text.size());
   char* p = out.data() + start;
   for (size_t i = 0; i < text.size(); ++i) {
+#ifdef __SSE2__
+    // Runs of ASCII, most of an invoice's text, are copied eight units at a time.
+    while (i + 8 <= text.size()) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
+      p += 8;
+      i += 8;
+    }
+    if (i == text.size()) break;
+#endif
     char32_t code = text[i];
     if (code >= 0xD800 && code <= 0xDFFF) {
       if (code > 0xDBFF || i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) {

@@ -92,6 +92,49 @@ TEST(CodePage, DirectConversionsMatchIconvOnRandomTexts) {
     EXPECT_EQ(codepage::WideToUtf8(wide), *utf8);
     EXPECT_EQ(codepage::Utf8ToWide(*utf8), wide);
   }
+  // Runs of ASCII of every length around the eight-unit blocks, broken by longer
+  // characters, pairs and lone surrogates (which fall back to iconv's "?").
+  for (int round = 0; round < 2000; ++round) {
+    std::u16string wide;
+    const int runs = 1 + static_cast<int>(random() % 4);
+    for (int run = 0; run < runs; ++run) {
+      const size_t length = random() % 20;
+      for (size_t i = 0; i < length; ++i) wide += static_cast<char16_t>(random() % 0x80);
+      switch (random() % 5) {
+        case 0: wide += static_cast<char16_t>(0x80 + random() % 0x780); break;
+        case 1: wide += static_cast<char16_t>(0x800 + random() % 0x7000); break;
+        case 2: wide += u"\U0001F600"; break;
+        case 3: if (round % 10 == 0) wide += static_cast<char16_t>(0xD800 + random() % 0x800); break;
+        default: break;
+      }
+    }
+    std::string expected;
+    for (size_t from = 0; from <= wide.size();) {
+      // iconv stops at a lone surrogate; the converter writes "?" for it.
+      size_t end = from;
+      while (end < wide.size()) {
+        const char16_t unit = wide[end];
+        if (unit >= 0xD800 && unit <= 0xDBFF && end + 1 < wide.size() && wide[end + 1] >= 0xDC00 &&
+            wide[end + 1] <= 0xDFFF) {
+          end += 2;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+          break;
+        } else {
+          ++end;
+        }
+      }
+      const auto part = IconvWhole(Utf16Bytes(wide.substr(from, end - from)), "UTF-16LE", "UTF-8");
+      ASSERT_TRUE(part.has_value());
+      expected += *part;
+      if (end == wide.size()) break;
+      expected += '?';
+      from = end + 1;
+    }
+    EXPECT_EQ(codepage::WideToUtf8(wide), expected) << "round " << round;
+    std::string appended = "x";
+    if (codepage::AppendUtf8(wide, appended)) EXPECT_EQ(appended, "x" + expected) << "round " << round;
+    else EXPECT_EQ(appended, "x") << "round " << round;
+  }
   EXPECT_EQ(codepage::Utf8ToWide("a\xC0\x80z"), u"a\uFFFD\uFFFDz");            // overlong
   EXPECT_EQ(codepage::Utf8ToWide("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");      // a surrogate
   EXPECT_EQ(codepage::Utf8ToWide("\xF4\x90\x80\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD");  // past U+10FFFF
