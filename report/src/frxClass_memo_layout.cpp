@@ -115,9 +115,12 @@ void TfrxCustomMemoView::ApplyFlowTo() {
 
 void TfrxCustomMemoView::SubstituteSecondPass() {
   if (!allowExpressions_) return;
+  // Both names end so; most texts hold neither, and keep their lines as they are. A line
+  // break cannot fall inside "#]", so the lines are searched without joining them.
+  bool marked = false;
+  for (int i = 0; i < lines_.Count() && !marked; ++i) marked = lines_[i].find(u"#]") != std::u16string::npos;
+  if (!marked) return;
   std::u16string text = Text();
-  // Both names end so; most texts hold neither, and keep their lines as they are.
-  if (text.find(u"#]") == std::u16string::npos) return;
   ReplaceFirstNoCase(text, u"[TOTALPAGES#]", codepage::ToWide(std::to_string(totalPagesValue_)));
   const std::string copyName = "CopyName" + std::to_string(copyNumber_);
   const TfrxVariables& globals = frxGlobalVariables();
