@@ -1,6 +1,8 @@
 // Stand-ins of report objects, kept while their objects live, and report classes
 // declared from their published properties.
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "frxClassRTTI_private.h"
@@ -48,8 +50,14 @@ class TStandIns final : public TComponent {
   }
 
  private:
-  std::map<std::pair<const void*, std::string>, std::unique_ptr<TfsHostObject>> refs_;
-  std::map<TComponent*, std::vector<std::pair<const void*, std::string>>> byAnchor_;
+  using TKey = std::pair<const void*, std::string>;
+  // Found by hash: every memo hands itself to the script as it prints. The kinds of one
+  // target are few, so the target alone spreads the keys.
+  struct TKeyHash {
+    size_t operator()(const TKey& key) const noexcept { return std::hash<const void*>()(key.first); }
+  };
+  std::unordered_map<TKey, std::unique_ptr<TfsHostObject>, TKeyHash> refs_;
+  std::map<TComponent*, std::vector<TKey>> byAnchor_;
 };
 
 // For the whole process: reports anywhere may hand their objects to scripts.
