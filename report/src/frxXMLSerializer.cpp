@@ -495,13 +495,18 @@ bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
   return true;
 }
 
+void TfrxXMLSerializer::ReadAttribute(TPersistent& object, std::string_view name, std::string_view value,
+                                      std::string_view previous) {
+  frxReportingErrors(*this, [&] {
+    if (!ApplyAttribute(object, name, value) && keepFor_ == &object)
+      keepFor_->KeptAttributes().push_back({std::string(previous), std::string(name), std::string(value)});
+  });
+}
+
 void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersistent& object) {
   std::string_view previous;
   frxForEachAttribute(text, [&](std::string_view name, std::string_view value) {
-    frxReportingErrors(*this, [&] {
-      if (!ApplyAttribute(object, name, value) && keepFor_ == &object)
-        keepFor_->KeptAttributes().push_back({std::string(previous), std::string(name), std::string(value)});
-    });
+    ReadAttribute(object, name, value, previous);
     previous = name;
   });
 }

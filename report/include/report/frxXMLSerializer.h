@@ -243,6 +243,10 @@ class TfrxCompiledObjectText {
   bool resolvedLegacyText_ = true;
   mutable const TfrxClassInfo* class_ = nullptr;
   std::vector<TStep> steps_;
+  // Where the trailing run of steps that set the object's memo text or do nothing
+  // begins (steps_.size() when the text does not end so): differences that replace the
+  // text before touching anything else make that run needless.
+  size_t textTail_ = 0;
 };
 
 class TfrxXMLSerializer {
@@ -319,7 +323,12 @@ class TfrxXMLSerializer {
   TfrxComponent* NewObject(const TfrxClassInfo* cls, std::string_view className, TfrxComponent* owner);
   void FinishObject(TfrxComponent& object);
   void Resolve(TfrxCompiledObjectText& compiled, TPersistent& sample) const;
-  void ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object);
+  // Applies the steps before `end`, an error ending its step only; `object` must be of
+  // the class the text was resolved against.
+  void ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object, size_t end);
+  // One attribute of an attribute text, as AttributesToProperties reads it (`previous`
+  // names the attribute before it, for the kept attributes).
+  void ReadAttribute(TPersistent& object, std::string_view name, std::string_view value, std::string_view previous);
   std::string DecodeString(const std::string& value) const;
   std::string ReferenceText(const TfrxComponent* target) const;
   TfrxComponent* FindReference(const std::string& name) const;
