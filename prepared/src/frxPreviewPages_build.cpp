@@ -41,20 +41,28 @@ void TfrxPreviewPages::ReportUnknownClass(const std::string& name) {
     report_.Errors().Add(frxResources().Get("xrCantFindClass") + " " + name);
 }
 
+bool TfrxPreviewPages::Placeable(const TfrxClassInfo* cls) {
+  if (!cls) return false;
+  if (std::find(placeableClasses_.begin(), placeableClasses_.end(), cls) != placeableClasses_.end()) return true;
+  // Pages and reports never stand inside a page; a file that says so is not obeyed.
+  if (!cls->Factory() || cls->InheritsFrom(TfrxReport::StaticClassInfo()) ||
+      cls->InheritsFrom(TfrxPage::StaticClassInfo()))
+    return false;
+  placeableClasses_.push_back(cls);
+  return true;
+}
+
 TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent& parent) {
   const TfrxComponent* source = FindSource(element.Name);
   auto stored = source ? storedTexts_.find(source) : storedTexts_.end();
   // A source object without a stored text names no class.
-  std::string_view className;
-  if (stored != storedTexts_.end())
-    className = stored->second.ClassName();
-  else if (!source)
-    className = element.Name;
-  const TfrxClassInfo* cls = stored != storedTexts_.end() ? stored->second.Class() : frxFindClass(className);
-  // Pages and reports never stand inside a page; a file that says so is not obeyed.
-  if (!cls || !cls->Factory() || cls->InheritsFrom(TfrxReport::StaticClassInfo()) ||
-      cls->InheritsFrom(TfrxPage::StaticClassInfo())) {
-    ReportUnknownClass(std::string(className));
+  auto className = [&]() -> std::string {
+    if (stored != storedTexts_.end()) return std::string(stored->second.ClassName());
+    return source ? std::string() : element.Name;
+  };
+  const TfrxClassInfo* cls = stored != storedTexts_.end() ? stored->second.Class() : frxFindClass(className());
+  if (!Placeable(cls)) {
+    ReportUnknownClass(className());
     return nullptr;
   }
   TfrxXMLSerializer serializer;
@@ -65,7 +73,7 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
                               : serializer.LoadObjectFromText(element.Name + ' ' + element.Text, &parent, true);
   if (object->IsPageObject()) {
     delete object;
-    ReportUnknownClass(std::string(className));
+    ReportUnknownClass(className());
     return nullptr;
   }
   report_.Errors().AddAll(serializer.ErrorTexts());

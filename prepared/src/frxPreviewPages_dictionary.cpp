@@ -8,7 +8,8 @@
 // --- TfrxDictionary ------------------------------------------------------------------------
 
 void TfrxDictionary::Add(const std::string& alias, const std::string& sourceName, TfrxComponent* object) {
-  entries_[alias] = TEntry{sourceName, object};
+  auto at = entries_.insert_or_assign(alias, TEntry{sourceName, object}).first;
+  objects_[at->first] = object;
 }
 
 std::string TfrxDictionary::CreateUniqueName(const std::string& prefix) const {
@@ -26,8 +27,8 @@ std::string TfrxDictionary::AddUnique(const std::string& prefix, const std::stri
 }
 
 TfrxComponent* TfrxDictionary::GetObject(std::string_view alias) const {
-  auto found = entries_.find(alias);
-  return found == entries_.end() ? nullptr : found->second.Object;
+  auto found = objects_.find(alias);
+  return found == objects_.end() ? nullptr : found->second;
 }
 
 std::string TfrxDictionary::GetSourceName(std::string_view alias) const {

@@ -429,25 +429,28 @@ void TfrxXMLSerializer::SetValue(TPersistent& object, const TfrxPropInfo& p, con
   SetConverted(object, p, ConvertValue(p, value));
 }
 
+void TfrxXMLSerializer::ApplyCompactAttribute(TfrxComponent& component, char name, std::string_view rawValue) {
+  std::string value = UnescapeXMLText(rawValue);
+  switch (name) {
+    case 'l': component.SetLeft(frxStrToFloat(value)); return;
+    case 't': component.SetTop(frxStrToFloat(value)); return;
+    case 'w': component.SetWidth(frxStrToFloat(value)); return;
+    case 'h': component.SetHeight(frxStrToFloat(value)); return;
+    case 'u':
+      if (component.IsMemoView()) component.SetMemoText(codepage::Utf8ToWide(value));
+      return;
+    case 'x':
+      if (component.IsMemoView()) component.SetMemoText(codepage::ToWide(value));
+      return;
+  }
+}
+
 bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name, std::string_view rawValue) {
   if (frxIsCompactAttribute(name)) {
     // Cast only where a component is needed: a cast down the class tree costs more than
     // most attributes, and pages built for export apply some twenty per object.
-    auto* component = frxCast<TfrxComponent>(&root);
-    if (!component) return true;  // no target: applied nowhere
-    std::string value = UnescapeXMLText(rawValue);
-    switch (name[0]) {
-      case 'l': component->SetLeft(frxStrToFloat(value)); return true;
-      case 't': component->SetTop(frxStrToFloat(value)); return true;
-      case 'w': component->SetWidth(frxStrToFloat(value)); return true;
-      case 'h': component->SetHeight(frxStrToFloat(value)); return true;
-      case 'u':
-        if (component->IsMemoView()) component->SetMemoText(codepage::Utf8ToWide(value));
-        return true;
-      case 'x':
-        if (component->IsMemoView()) component->SetMemoText(codepage::ToWide(value));
-        return true;
-    }
+    if (auto* component = frxCast<TfrxComponent>(&root)) ApplyCompactAttribute(*component, name[0], rawValue);
+    return true;  // without a component: applied nowhere
   }
 
   // Resolve the dotted path part by part.

@@ -195,8 +195,13 @@ TfrxComponent* TfrxXMLSerializer::LoadObjectFromText(TfrxCompiledObjectText& bas
   if (split) {
     std::string_view previous;
     for (size_t i = 0; i < list.Count; ++i) {
-      ReadAttribute(*object, list.Items[i].first, list.Items[i].second, previous);
-      previous = list.Items[i].first;
+      const auto [name, value] = list.Items[i];
+      // The object is a component: the single-letter attributes need no cast to find it.
+      if (frxIsCompactAttribute(name))
+        frxReportingErrors(*this, [&] { ApplyCompactAttribute(*object, name[0], value); });
+      else
+        ReadAttribute(*object, name, value, previous);
+      previous = name;
     }
   } else {
     AttributesToProperties(differences, *object);

@@ -34,6 +34,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/frxClassPicture.h"
@@ -63,6 +64,12 @@ struct TfrxPreparedLimits {
 // Aliases (sorted) to source names ("Page0.Memo1") and their source objects.
 class TfrxDictionary {
  public:
+  TfrxDictionary() = default;
+  // The hashed index refers to the keys of its own entries.
+  TfrxDictionary(const TfrxDictionary&) = delete;
+  TfrxDictionary& operator=(const TfrxDictionary&) = delete;
+  TfrxDictionary(TfrxDictionary&&) = default;
+  TfrxDictionary& operator=(TfrxDictionary&&) = default;
   void Add(const std::string& alias, const std::string& sourceName, TfrxComponent* object);
   // Adds under the first free alias of the prefix (see the store's notes) and returns it.
   std::string AddUnique(const std::string& prefix, const std::string& sourceName, TfrxComponent* object);
@@ -70,7 +77,10 @@ class TfrxDictionary {
   TfrxComponent* GetObject(std::string_view alias) const;
   std::string GetSourceName(std::string_view alias) const;
   bool Contains(std::string_view alias) const { return entries_.count(alias) != 0; }
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    objects_.clear();
+  }
   int Count() const { return static_cast<int>(entries_.size()); }
   // Every alias in sorted order with its source name.
   void ForEach(const std::function<void(const std::string& alias, const std::string& sourceName)>& visit) const;
@@ -85,6 +95,9 @@ class TfrxDictionary {
     TfrxComponent* Object = nullptr;
   };
   std::map<std::string, TEntry, std::less<>> entries_;
+  // The objects by alias again, hashed: every object of every built page is looked up.
+  // The keys are those of entries_, whose nodes stay where they are.
+  std::unordered_map<std::string_view, TfrxComponent*> objects_;
 };
 
 // --- the picture cache -------------------------------------------------------------------
@@ -385,6 +398,9 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   TfrxComponent* ReadObject(TfrxXMLItem& element, TfrxComponent& parent);
   void FetchCachedPicture(TfrxPictureView& view);
   void ReportUnknownClass(const std::string& name);
+  // Whether objects of the class may stand on a built page (made by a factory, neither a
+  // page nor a report).
+  bool Placeable(const TfrxClassInfo* cls);
   void PageOutIfAllowed(int index);
 
   // Files.
@@ -414,6 +430,8 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   double printScaleFactor_ = 1;
   int64_t outputSize_ = 0;
   std::set<std::string, std::less<>> unknownClasses_;
+  // The classes found placeable so far (a few: every object of every built page is checked).
+  std::vector<const TfrxClassInfo*> placeableClasses_;
   TStream* loadedFrom_ = nullptr;
 };
 

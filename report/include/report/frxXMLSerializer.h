@@ -308,6 +308,8 @@ class TfrxXMLSerializer {
   void ReadPropData(TPersistent& object, std::string_view hex);
   // False when the name is no property of the object (an attribute of a newer version).
   bool ApplyAttribute(TPersistent& object, std::string_view name, std::string_view rawValue);
+  // A single-letter attribute of output copies (frxIsCompactAttribute), by its letter.
+  void ApplyCompactAttribute(TfrxComponent& component, char name, std::string_view rawValue);
   void SetValue(TPersistent& object, const TfrxPropInfo& prop, const std::string& value);
   // A value text converted for a property of an ordinary kind (not a reference, list or
   // sub-object); raises as setting it would.
