@@ -430,7 +430,10 @@ void TfrxXMLSerializer::SetValue(TPersistent& object, const TfrxPropInfo& p, con
 }
 
 void TfrxXMLSerializer::ApplyCompactAttribute(TfrxComponent& component, char name, std::string_view rawValue) {
-  std::string value = UnescapeXMLText(rawValue);
+  // Most values have nothing escaped: they are read where they stand.
+  std::string unescaped;
+  std::string_view value = rawValue;
+  if (value.find('&') != std::string_view::npos) value = unescaped = UnescapeXMLText(rawValue);
   switch (name) {
     case 'l': component.SetLeft(frxStrToFloat(value)); return;
     case 't': component.SetTop(frxStrToFloat(value)); return;
