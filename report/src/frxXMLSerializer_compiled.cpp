@@ -114,10 +114,18 @@ void TfrxXMLSerializer::Resolve(TfrxCompiledObjectText& compiled, TPersistent& s
 namespace {
 
 // An attribute text split into its attributes, when it has no more than a few (the
-// differences of an output copy).
+// differences of an output copy). The slots past Count are left unset.
 struct TAttributeList {
-  static constexpr size_t kCapacity = 16;
-  std::pair<std::string_view, std::string_view> Items[kCapacity];
+  static constexpr size_t kCapacity = 8;
+  struct TItem {
+    const char* Name;
+    size_t NameSize;
+    const char* Value;
+    size_t ValueSize;
+    std::string_view name() const { return {Name, NameSize}; }
+    std::string_view value() const { return {Value, ValueSize}; }
+  };
+  TItem Items[kCapacity];
   size_t Count = 0;
 
   // False, with nothing kept, for a text of more attributes.
@@ -125,7 +133,7 @@ struct TAttributeList {
     bool fits = true;
     frxForEachAttribute(text, [&](std::string_view name, std::string_view value) {
       if (Count == kCapacity) fits = false;
-      if (fits) Items[Count++] = {name, value};
+      if (fits) Items[Count++] = {name.data(), name.size(), value.data(), value.size()};
     });
     if (!fits) Count = 0;
     return fits;
@@ -134,7 +142,7 @@ struct TAttributeList {
   // Whether the first attribute that is not a position or size replaces a memo's text.
   bool ReplacesMemoTextFirst() const {
     for (size_t i = 0; i < Count; ++i) {
-      const std::string_view name = Items[i].first;
+      const std::string_view name = Items[i].name();
       if (!frxIsCompactAttribute(name)) return false;
       if (name[0] == 'u' || name[0] == 'x') return true;
     }
@@ -195,7 +203,7 @@ TfrxComponent* TfrxXMLSerializer::LoadObjectFromText(TfrxCompiledObjectText& bas
   if (split) {
     std::string_view previous;
     for (size_t i = 0; i < list.Count; ++i) {
-      const auto [name, value] = list.Items[i];
+      const std::string_view name = list.Items[i].name(), value = list.Items[i].value();
       // The object is a component: the single-letter attributes need no cast to find it.
       if (frxIsCompactAttribute(name))
         frxReportingErrors(*this, [&] { ApplyCompactAttribute(*object, name[0], value); });

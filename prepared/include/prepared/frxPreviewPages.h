@@ -394,8 +394,9 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
 
   // Building.
   std::unique_ptr<TfrxComponent> ReadPage(TfrxXMLItem& element);
-  void ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth);
-  TfrxComponent* ReadObject(TfrxXMLItem& element, TfrxComponent& parent);
+  // `reader` serves every object of the page, its errors handed on after each.
+  void ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth, TfrxXMLSerializer& reader);
+  TfrxComponent* ReadObject(TfrxXMLItem& element, TfrxComponent& parent, TfrxXMLSerializer& reader);
   void FetchCachedPicture(TfrxPictureView& view);
   void ReportUnknownClass(const std::string& name);
   // Whether objects of the class may stand on a built page (made by a factory, neither a

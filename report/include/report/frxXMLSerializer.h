@@ -290,6 +290,8 @@ class TfrxXMLSerializer {
   // Sorted without regard to case, each message once.
   std::vector<std::string> ErrorTexts() const { return {errors_.begin(), errors_.end()}; }
   void AddError(const std::string& message) { errors_.insert(message); }
+  bool HasErrors() const { return !errors_.empty(); }
+  void ClearErrors() { errors_.clear(); }
 
  private:
   friend class TfrxCompiledObjectText;
