@@ -193,7 +193,9 @@ void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TP
 
 TfrxComponent* TfrxXMLSerializer::LoadObjectFromText(TfrxCompiledObjectText& base, std::string_view differences,
                                                      TfrxComponent* owner) {
-  TfrxComponent* object = NewObject(base.Class(), base.ClassName(), owner);
+  const TfrxClassInfo* cls = base.Class();
+  // The class name is wanted only for the error of a class that makes no objects.
+  TfrxComponent* object = NewObject(cls, cls && cls->Factory() ? std::string_view() : base.ClassName(), owner);
   if (base.resolvedFor_ != &object->ClassInfo() || base.resolvedLegacyText_ != LegacyText) Resolve(base, *object);
   TAttributeList list;
   const bool split = list.Split(differences);
