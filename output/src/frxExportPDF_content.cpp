@@ -361,11 +361,11 @@ void TfrxPDFDocument::TPageContent::Memo(TfrxCustomMemoView& view) {
     if (framed) PutFrame(lines, frame, left, TPdfNumberText(Y(t)), TPdfNumberText(X(l + w)), bottom);
   }
   lines.AppendTo(out_);
-  MemoText(view);
+  MemoText(view, l, t);
   out_ += "Q\r\n";
 }
 
-void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
+void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view, double l, double t) {
   TfrxDrawText& engine = view.LayoutEngine();
   TfrxDrawTextLock lock(engine);
   view.LayOutAt100(engine);
@@ -373,7 +373,6 @@ void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view) {
   const TFont& font = view.Font();
   const double sizePx = font.Size * kPixelsPerPoint;
   const double pitch = engine.LinePitch();
-  const double l = view.AbsLeft(), t = view.AbsTop();
   const double w = view.Width(), h = view.Height();
   const double fw = view.Frame().Typ() ? view.Frame().Width() : 0;
 

@@ -44,7 +44,8 @@ class TfrxPDFDocument::TPageContent {
   void Frame(const TfrxView& view);
   // The path of the ellipse in a box given in pixels.
   void EllipsePath(double l, double t, double r, double b);
-  void MemoText(TfrxCustomMemoView& view);
+  // l, t: the memo's absolute position (the caller has it already).
+  void MemoText(TfrxCustomMemoView& view, double l, double t);
 
   TfrxPDFFonts& fonts_;
   const TfrxPDFSettings& settings_;

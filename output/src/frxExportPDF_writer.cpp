@@ -5,6 +5,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -87,7 +88,9 @@ char* PutDecimal(char* at, unsigned long long n) {
 
 }  // namespace
 
-char* PutPdfNumber(char* at, double value) {
+namespace {
+
+char* FormatPdfNumber(char* at, double value) {
   if (!std::isfinite(value)) {
     *at++ = '0';
     return at;
@@ -119,6 +122,47 @@ char* PutPdfNumber(char* at, double value) {
   return at + 3;
 }
 
+// The texts of the numbers written last on this thread, by the value's bits. A page's
+// numbers come back on every page of a batch (the same columns, rows and frames), and
+// a text kept here is the one the value always gives.
+struct TKeptNumber {
+  uint64_t Bits;
+  char Text[kPdfNumberMaxChars];
+  uint8_t Length;  // 0: an empty slot
+};
+constexpr int kKeptNumberBits = 9;
+thread_local TKeptNumber keptNumbers[1 << kKeptNumberBits];
+
+TKeptNumber& KeptSlot(uint64_t bits) {
+  return keptNumbers[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kKeptNumberBits)];
+}
+
+// The whole room at once: a copy of fixed size takes no call.
+char* PutKept(char* at, const TKeptNumber& kept) {
+  std::memcpy(at, kept.Text, kPdfNumberMaxChars);
+  return at + kept.Length;
+}
+
+// Out of line and called last with the caller's own arguments, so that finding a kept
+// text saves no registers.
+[[gnu::noinline]] char* KeepAndPut(char* at, double value) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  TKeptNumber& kept = KeptSlot(bits);
+  kept.Length = static_cast<uint8_t>(FormatPdfNumber(kept.Text, value) - kept.Text);
+  kept.Bits = bits;
+  return PutKept(at, kept);
+}
+
+}  // namespace
+
+char* PutPdfNumber(char* at, double value) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const TKeptNumber& kept = KeptSlot(bits);
+  if (kept.Bits == bits && kept.Length != 0) [[likely]]
+    return PutKept(at, kept);
+  return KeepAndPut(at, value);
+}
+
 void AppendPdfNumber(std::string& out, double value) {
   char text[kPdfNumberMaxChars];
   out.append(text, PutPdfNumber(text, value));
@@ -136,7 +180,11 @@ char* PutPdfColor(char* at, TColor color) {
     char Text[256][8];
     uint8_t Length[256];
     TFractions() {
-      for (int i = 0; i < 256; ++i) Length[i] = static_cast<uint8_t>(PutPdfNumber(Text[i], i / 255.0) - Text[i]);
+      for (int i = 0; i < 256; ++i) {
+        char text[kPdfNumberMaxChars];
+        Length[i] = static_cast<uint8_t>(PutPdfNumber(text, i / 255.0) - text);
+        std::memcpy(Text[i], text, Length[i]);
+      }
     }
   };
   static const TFractions fractions;

@@ -353,13 +353,20 @@ bool TfrxPDFFont::SimpleLine(std::u16string_view text) {
   std::vector<uint16_t>& glyphs = simpleLine_.Glyphs;
   glyphs.resize(text.size());
   int64_t advance = 0;
+  // Most lines use only glyphs met before: the second pass, which records new ones in
+  // the line's order, runs only when there is one.
+  const size_t slots = glyphSlot_.size();
+  bool unseen = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c >= count || entries[c].Advance < 0) return false;
-    glyphs[i] = entries[c].Glyph;
+    const uint16_t glyph = entries[c].Glyph;
+    glyphs[i] = glyph;
     advance += entries[c].Advance;
+    unseen |= glyph >= slots || glyphSlot_[glyph] < 0;
   }
   simpleLine_.Advance = advance;
+  if (!unseen) return true;
   for (size_t i = 0; i < text.size(); ++i) {
     const uint16_t glyph = glyphs[i];
     if (glyph >= glyphSlot_.size() || glyphSlot_[glyph] < 0)

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "output/frxExportPDF_crypt.h"
 #include "output/frxExportPDF_writer.h"
@@ -22,21 +25,24 @@ TEST(PdfNumberTest, WholeValuesAsIntegersOthersWithTwoDecimals) {
   for (const auto& c : cases) EXPECT_EQ(PdfNumber(c.value), c.text) << c.value;
 }
 
-// The digits are written by hand for speed: they must match what printf writes for
-// whole values ("%.0f") and for hundredths ("%lld.%02lld"), across signs and magnitudes.
+// What printf writes for whole values ("%.0f") and for hundredths ("%lld.%02lld").
+std::string PrintfNumber(double value) {
+  char text[64];
+  if (value == std::trunc(value)) {
+    std::snprintf(text, sizeof text, "%.0f", value);
+  } else {
+    const double rounded = std::round(value * 100);
+    const long long hundredths = static_cast<long long>(std::fabs(rounded));
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", rounded < 0 ? "-" : "", hundredths / 100, hundredths % 100);
+  }
+  const std::string out = text;
+  return out == "-0" ? "0" : out;
+}
+
+// The digits are written by hand for speed: they must match what printf writes, across
+// signs and magnitudes.
 TEST(PdfNumberTest, SameDigitsAsPrintfAcrossMagnitudes) {
-  auto reference = [](double value) -> std::string {
-    char text[64];
-    if (value == std::trunc(value)) {
-      std::snprintf(text, sizeof text, "%.0f", value);
-    } else {
-      const double rounded = std::round(value * 100);
-      const long long hundredths = static_cast<long long>(std::fabs(rounded));
-      std::snprintf(text, sizeof text, "%s%lld.%02lld", rounded < 0 ? "-" : "", hundredths / 100, hundredths % 100);
-    }
-    const std::string out = text;
-    return out == "-0" ? "0" : out;
-  };
+  const auto reference = PrintfNumber;
   uint64_t state = 88172645463325252u;
   auto next = [&state] {
     state ^= state << 13;
@@ -68,6 +74,30 @@ TEST(PdfNumberTest, SameDigitsAsPrintfAcrossMagnitudes) {
     char expected[8];
     std::snprintf(expected, sizeof expected, "%04X", value);
     ASSERT_EQ(PdfHex4(static_cast<uint16_t>(value)), expected) << value;
+  }
+}
+
+// The texts of numbers written lately are kept: values met again, many more than are
+// kept, in changing order and with neighbours of the same text, each give their own.
+TEST(PdfNumberTest, NumbersWrittenAgainGiveTheirOwnText) {
+  std::vector<double> values;
+  for (int i = 0; i < 3000; ++i) values.push_back(i * 0.75 - 1000.125);
+  for (double v : {0.0, -0.0, 0.004, -0.004, 0.005, 1e12, -1e12, 2.0, 2.0000000001, 1.999999})
+    values.push_back(v);
+  uint64_t state = 0x2545F4914F6CDD1Du;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = values.size(); i > 1; --i) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      std::swap(values[i - 1], values[state % i]);
+    }
+    for (double v : values) {
+      ASSERT_EQ(PdfNumber(v), PrintfNumber(v)) << v << " round " << round;
+      char room[kPdfNumberMaxChars];
+      const char* end = PutPdfNumber(room, v);
+      ASSERT_EQ(std::string(room, static_cast<size_t>(end - room)), PrintfNumber(v)) << v;
+    }
   }
 }
 

@@ -111,7 +111,28 @@ std::mutex& FreeTypeMutex() {
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TFontError("cannot open the font file " + path);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In blocks, not character by character through a stream iterator, which cost ~25
+  // instructions a byte of a file of several hundred kilobytes. The size is only a
+  // hint: a file that is not seekable or changes while read is still read to its end.
+  std::vector<uint8_t> bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (!in) {
+    in.clear();
+    in.seekg(0, std::ios::beg);
+  }
+  constexpr size_t kBlock = 64 * 1024;
+  size_t filled = 0;
+  bytes.resize(size > 0 ? static_cast<size_t>(size) + 1 : kBlock);
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() + kBlock);
+    in.read(reinterpret_cast<char*>(bytes.data() + filled), static_cast<std::streamsize>(bytes.size() - filled));
+    filled += static_cast<size_t>(in.gcount());
+    if (!in) break;
+  }
+  if (in.bad()) throw TFontError("cannot read the font file " + path);
+  bytes.resize(filled);
   if (bytes.empty()) throw TFontError("the font file " + path + " is empty");
   return bytes;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "GuiTestApp.h"
@@ -52,6 +53,20 @@ TEST(FontResolution, MissingFaceFallsBackToAnInstalledFont) {
   auto file = TFontFile::Open(ref);
   EXPECT_TRUE(file->HasOutlines());
   EXPECT_NE(file->GlyphIndex(U'ż'), 0);
+}
+
+TEST(FontResolution, FileBytesAreTheWholeFile) {
+  // Regular, bold and a face from another family: each file's bytes as read from disk.
+  const std::pair<const char*, TFontStyles> faces[] = {{"Arial", 0}, {"Arial", fsBold}, {"Courier New", fsItalic}};
+  for (const auto& [face, style] : faces) {
+    const TFontFileRef ref = ResolveFontFile(face, style);
+    QFile disk(QString::fromStdString(ref.Path));
+    ASSERT_TRUE(disk.open(QIODevice::ReadOnly)) << ref.Path;
+    const QByteArray expected = disk.readAll();
+    const std::vector<uint8_t>& bytes = TFontFile::Open(ref)->FileBytes();
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(expected.size())) << ref.Path;
+    EXPECT_EQ(std::memcmp(bytes.data(), expected.constData(), bytes.size()), 0) << ref.Path;
+  }
 }
 
 // A big-endian 16-bit value of a font table.

@@ -63,6 +63,11 @@ void TfrxDrawText::LayOutText(const TWideStrings& lines) {
   parser.Reset(font_);
   std::u16string text;
   TfrxHTMLTags tags;
+  // The source text in one block: every line and its line end.
+  size_t sourceSize = 0;
+  for (int i = 0; i < lines.Count(); ++i) sourceSize += std::max<size_t>(lines[i].size(), 1) + 2;
+  out.Source.reserve(sourceSize);
+  out.Runs.reserve(static_cast<size_t>(lines.Count()));
   for (int i = 0; i < lines.Count(); ++i) {
     const std::u16string_view line = lines[i].empty() ? std::u16string_view(u" ") : lines[i];
     const size_t offset = out.Source.size();
@@ -91,6 +96,14 @@ void TfrxDrawText::LayOutText(const TWideStrings& lines) {
   if (keep) cache_->Add(hash, settings, lines, std::move(layout));
 }
 
+void TfrxDrawText::EmitWholeLine(TLayout& out, std::u16string& text, TfrxHTMLTags& tags) {
+  // The usual line fits: its text and records become the laid-out line as they are.
+  out.Lines.Add(std::move(text));
+  out.Runs.push_back(std::move(tags));
+  text.clear();
+  tags.clear();
+}
+
 void TfrxDrawText::EmitLine(TLayout& out, const std::u16string& text, const TfrxHTMLTags& tags,
                             size_t from, size_t to, bool hyphen) {
   std::u16string line = text.substr(from, to - from);
@@ -104,18 +117,18 @@ void TfrxDrawText::EmitLine(TLayout& out, const std::u16string& text, const Tfrx
   out.Runs.push_back(std::move(runs));
 }
 
-void TfrxDrawText::WrapLine(TLayout& out, const std::u16string& text, const TfrxHTMLTags& tags,
-                            int maxFirst, int maxRest) {
+void TfrxDrawText::WrapLine(TLayout& out, std::u16string& text, TfrxHTMLTags& tags, int maxFirst,
+                            int maxRest) {
   const size_t n = text.size();
   if (!wordWrap_ || n <= 1) {
-    EmitLine(out, text, tags, 0, n, false);
+    EmitWholeLine(out, text, tags);
     return;
   }
   MeasureDesign(text, tags, true);
   int64_t total = 0;
   for (size_t i = 0; i < n; ++i) cumulative_[i] = total += designAdvances_[i];
   if (total < maxFirst) {
-    EmitLine(out, text, tags, 0, n, false);
+    EmitWholeLine(out, text, tags);
     return;
   }
 

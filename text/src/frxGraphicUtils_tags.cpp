@@ -109,11 +109,13 @@ void TfrxHTMLTagsParser::ParseLine(std::u16string_view line, size_t offset, bool
     tags.push_back(CurrentRecord(static_cast<int>(offset + i + 1)));
     if (++i < end) {
       TfrxHTMLTag same = CurrentRecord(static_cast<int>(offset + i + 1));
-      tags.push_back(same);
-      for (++i; i < end; ++i) {
-        same.Position = static_cast<int>(offset + i + 1);
-        tags.push_back(same);
-      }
+      // The copies in one fill, then their positions: a line is mostly such a run.
+      const size_t first = tags.size();
+      tags.resize(first + (end - i), same);
+      TfrxHTMLTag* record = tags.data() + first;
+      for (int position = static_cast<int>(offset + i + 1); i < end; ++i, ++record, ++position)
+        record->Position = position;
+      same.Position = record[-1].Position;
       previous_ = same;
     }
   }

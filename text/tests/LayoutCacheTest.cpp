@@ -3,6 +3,7 @@
 // LayOutText reads differs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -153,6 +154,72 @@ TEST(LayoutCacheTest, KeptLayoutsAnswerAsFreshOnes) {
   // The pools are small: many rounds repeat an earlier text with the same settings.
   EXPECT_GT(cached.LayoutCacheHits(), static_cast<size_t>(kRounds / 10));
   EXPECT_EQ(fresh.LayoutCacheHits(), 0u);
+}
+
+// A line that fits is taken over whole; one that does not is wrapped. Around the edge
+// of fitting, with every option that changes the way, a kept layout and a fresh one
+// agree, and a plain line is one line exactly when it fits.
+TEST(LayoutCacheTest, LinesAtTheEdgeOfFittingAnswerAsFreshOnes) {
+  const std::u16string texts[] = {
+      u"Razem do zapłaty: 1 234,56 zł",
+      u"Kwota netto   ",  // trailing spaces
+      u"   ",
+      u"Konstantynopolitańczykowianeczka",
+      u"שלום עולם 123",
+      u"<b>Suma</b> brutto <i>po rabacie</i>",
+      u"Nabywca\r\nFirma Handlowo-Usługowa Kowalski i Wspólnicy",
+      u"\r\nx",
+  };
+  int checked = 0;
+  for (const std::u16string& text : texts) {
+    const TWideStrings lines = Lines(text);
+    const std::u16string& widest = lines[lines.Count() - 1];
+    const int fits = ScreenWidthFor(widest);
+    for (int option = 0; option < 32; ++option) {
+      TMemoSettings s;
+      s.WordWrap = (option & 1) == 0;
+      s.AllowTags = (option & 2) != 0;
+      s.WordBreak = (option & 4) != 0;
+      const bool turned = (option & 8) != 0;
+      const bool rtl = (option & 16) != 0;
+      s.Rotation = turned ? 90 : 0;
+      for (int width = std::max(1, fits - 3); width <= fits + 3; ++width) {
+        s.Area = turned ? TRect{0, 0, 40, width} : TRect{0, 0, width, 40};
+        const std::string where = "option " + std::to_string(option) + " width " + std::to_string(width) +
+                                  " text " + std::to_string(&text - texts);
+        TfrxDrawText cached;
+        TfrxDrawText fresh;
+        TfrxDrawTextLock lock(cached);
+        fresh.UseLayoutCache(0);
+        for (TfrxDrawText* d : {&cached, &fresh}) {
+          s.Apply(*d);
+          d->UseOptions(s.WordWrap, s.AllowTags, s.Rotation, true, false, s.WordBreak, rtl);
+        }
+        cached.LayOutText(lines);
+        cached.LayOutText(lines);
+        fresh.LayOutText(lines);
+        ASSERT_EQ(cached.LayoutCacheHits(), 1u) << where;
+        ExpectSameLayout(cached, fresh, where);
+        const bool plain = lines.Count() == 1 && text.find(u'<') == std::u16string::npos &&
+                           text.find(u' ') != std::u16string::npos && text.front() != u' ';
+        if (plain && s.WordWrap && width >= fits + 1) {
+          ASSERT_EQ(fresh.WrappedLines().Count(), 1) << where;
+          EXPECT_EQ(fresh.WrappedLines()[0], text) << where;
+          EXPECT_EQ(fresh.WrappedLines().Flags(0), frxFirstLineOfParagraph | frxLastLineOfParagraph) << where;
+          EXPECT_EQ(fresh.StyleRuns()[0].size(), text.size()) << where;
+          ++checked;
+        }
+        if (plain && s.WordWrap && width <= fits - 2 && text.back() != u' ') {
+          EXPECT_GT(fresh.WrappedLines().Count(), 1) << where;
+          ++checked;
+        }
+        if (!s.WordWrap) {
+          EXPECT_EQ(fresh.WrappedLines().Count(), lines.Count()) << where;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 100);
 }
 
 TEST(LayoutCacheTest, ParagraphFlagsOfOneMemoDoNotReachTheNext) {

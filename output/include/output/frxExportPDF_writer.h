@@ -27,8 +27,9 @@ class TfrxPDFEncryption;
 // A value equal to its integer part as the integer; otherwise exactly two decimals.
 std::string PdfNumber(double value);
 void AppendPdfNumber(std::string& out, double value);
-// The longest PdfNumber text ("-1000000000000.00"), and the same text written at `at`;
-// returns the end of what was written.
+// The longest PdfNumber text ("-1000000000000.00"), and the same text written at `at`,
+// which must have room for the longest (all of it may be written over); returns the end
+// of the text.
 constexpr size_t kPdfNumberMaxChars = 17;
 char* PutPdfNumber(char* at, double value);
 // R/255 G/255 B/255 as three PdfNumbers ("0 0 0" for black); a system colour is first

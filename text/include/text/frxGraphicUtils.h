@@ -175,8 +175,10 @@ class TfrxDrawText {
   int AvailableWidth() const;
   // The layout to change: a private copy when the layout is shared with the cache.
   TLayout& OwnLayout();
-  void WrapLine(TLayout& out, const std::u16string& text, const TfrxHTMLTags& tags, int maxFirst,
-                int maxRest);
+  // Lays out one source line's characters; may take `text` and `tags` over, leaving them
+  // empty.
+  void WrapLine(TLayout& out, std::u16string& text, TfrxHTMLTags& tags, int maxFirst, int maxRest);
+  static void EmitWholeLine(TLayout& out, std::u16string& text, TfrxHTMLTags& tags);
   static void EmitLine(TLayout& out, const std::u16string& text, const TfrxHTMLTags& tags,
                        size_t from, size_t to, bool hyphen);
   int HyphenationPoint(const std::u16string& text, size_t wordStart, size_t firstMissing) const;
