@@ -174,13 +174,16 @@ const SingleByteTable* TableOf(int codePage) {
 
 // Well-formed UTF-8 only (no overlong forms, surrogates or values past U+10FFFF).
 bool DecodeUtf8(std::string_view text, std::u16string& out) {
-  out.reserve(text.size());
+  // Written in place: a byte gives at most one code unit, four bytes two.
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char16_t* o = out.data() + start;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
     const unsigned char c = *p;
     if (c < 0x80) {
-      out += static_cast<char16_t>(c);
+      *o++ = static_cast<char16_t>(c);
       ++p;
       continue;
     }
@@ -202,13 +205,14 @@ bool DecodeUtf8(std::string_view text, std::u16string& out) {
     }
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
     if (code >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+      *o++ = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
     } else {
-      out += static_cast<char16_t>(code);
+      *o++ = static_cast<char16_t>(code);
     }
     p += length;
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return true;
 }
 

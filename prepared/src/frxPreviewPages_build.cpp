@@ -41,23 +41,31 @@ void TfrxPreviewPages::ReportUnknownClass(const std::string& name) {
     report_.Errors().Add(frxResources().Get("xrCantFindClass") + " " + name);
 }
 
-TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent& parent) {
+bool TfrxPreviewPages::Placeable(const TfrxClassInfo* cls) {
+  if (!cls) return false;
+  if (std::find(placeableClasses_.begin(), placeableClasses_.end(), cls) != placeableClasses_.end()) return true;
+  // Pages and reports never stand inside a page; a file that says so is not obeyed.
+  if (!cls->Factory() || cls->InheritsFrom(TfrxReport::StaticClassInfo()) ||
+      cls->InheritsFrom(TfrxPage::StaticClassInfo()))
+    return false;
+  placeableClasses_.push_back(cls);
+  return true;
+}
+
+TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent& parent,
+                                            TfrxXMLSerializer& serializer) {
   const TfrxComponent* source = FindSource(element.Name);
   auto stored = source ? storedTexts_.find(source) : storedTexts_.end();
   // A source object without a stored text names no class.
-  std::string_view className;
-  if (stored != storedTexts_.end())
-    className = stored->second.ClassName();
-  else if (!source)
-    className = element.Name;
-  const TfrxClassInfo* cls = stored != storedTexts_.end() ? stored->second.Class() : frxFindClass(className);
-  // Pages and reports never stand inside a page; a file that says so is not obeyed.
-  if (!cls || !cls->Factory() || cls->InheritsFrom(TfrxReport::StaticClassInfo()) ||
-      cls->InheritsFrom(TfrxPage::StaticClassInfo())) {
-    ReportUnknownClass(std::string(className));
+  auto className = [&]() -> std::string {
+    if (stored != storedTexts_.end()) return std::string(stored->second.ClassName());
+    return source ? std::string() : element.Name;
+  };
+  const TfrxClassInfo* cls = stored != storedTexts_.end() ? stored->second.Class() : frxFindClass(className());
+  if (!Placeable(cls)) {
+    ReportUnknownClass(className());
     return nullptr;
   }
-  TfrxXMLSerializer serializer;
   // A source object's text is read once and applied to each of its copies; its
   // differences follow (later attributes win).
   TfrxComponent* object = stored != storedTexts_.end()
@@ -65,10 +73,14 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
                               : serializer.LoadObjectFromText(element.Name + ' ' + element.Text, &parent, true);
   if (object->IsPageObject()) {
     delete object;
-    ReportUnknownClass(std::string(className));
+    serializer.ClearErrors();  // the object is not there: neither are its errors
+    ReportUnknownClass(className());
     return nullptr;
   }
-  report_.Errors().AddAll(serializer.ErrorTexts());
+  if (serializer.HasErrors()) {
+    report_.Errors().AddAll(serializer.ErrorTexts());
+    serializer.ClearErrors();
+  }
   if (source) {
     try {
       object->SetName(source->Name());
@@ -98,13 +110,14 @@ void TfrxPreviewPages::FetchCachedPicture(TfrxPictureView& view) {
   }
 }
 
-void TfrxPreviewPages::ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth) {
+void TfrxPreviewPages::ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth,
+                                   TfrxXMLSerializer& reader) {
   if (depth > TfrxPreparedLimits::kMaxObjectDepth)
     throw EfrxPreparedReportError("Objects nested deeper than " + std::to_string(TfrxPreparedLimits::kMaxObjectDepth) +
                                   " levels in page element <" + element.Name + ">");
   for (int i = 0; i < element.Count(); ++i) {
     TfrxXMLItem& child = *element.Items(i);
-    if (TfrxComponent* object = ReadObject(child, parent)) ReadObjects(child, *object, depth + 1);
+    if (TfrxComponent* object = ReadObject(child, parent, reader)) ReadObjects(child, *object, depth + 1, reader);
   }
 }
 
@@ -119,7 +132,8 @@ std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element) 
     if (!page) throw EfrxPreparedReportError("Source page " + std::to_string(index) + " is not a page");
     page->Assign(const_cast<TfrxComponent&>(source));
     page->SetName(source.Name());
-    ReadObjects(element, *page, 0);
+    TfrxXMLSerializer reader;
+    ReadObjects(element, *page, 0, reader);
   } else {
     page.reset(NewPage(element.Name));
     if (!page) {

@@ -429,25 +429,31 @@ void TfrxXMLSerializer::SetValue(TPersistent& object, const TfrxPropInfo& p, con
   SetConverted(object, p, ConvertValue(p, value));
 }
 
+void TfrxXMLSerializer::ApplyCompactAttribute(TfrxComponent& component, char name, std::string_view rawValue) {
+  // Most values have nothing escaped: they are read where they stand.
+  std::string unescaped;
+  std::string_view value = rawValue;
+  if (value.find('&') != std::string_view::npos) value = unescaped = UnescapeXMLText(rawValue);
+  switch (name) {
+    case 'l': component.SetLeft(frxStrToFloat(value)); return;
+    case 't': component.SetTop(frxStrToFloat(value)); return;
+    case 'w': component.SetWidth(frxStrToFloat(value)); return;
+    case 'h': component.SetHeight(frxStrToFloat(value)); return;
+    case 'u':
+      if (component.IsMemoView()) component.SetMemoText(codepage::Utf8ToWide(value));
+      return;
+    case 'x':
+      if (component.IsMemoView()) component.SetMemoText(codepage::ToWide(value));
+      return;
+  }
+}
+
 bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name, std::string_view rawValue) {
   if (frxIsCompactAttribute(name)) {
     // Cast only where a component is needed: a cast down the class tree costs more than
     // most attributes, and pages built for export apply some twenty per object.
-    auto* component = frxCast<TfrxComponent>(&root);
-    if (!component) return true;  // no target: applied nowhere
-    std::string value = UnescapeXMLText(rawValue);
-    switch (name[0]) {
-      case 'l': component->SetLeft(frxStrToFloat(value)); return true;
-      case 't': component->SetTop(frxStrToFloat(value)); return true;
-      case 'w': component->SetWidth(frxStrToFloat(value)); return true;
-      case 'h': component->SetHeight(frxStrToFloat(value)); return true;
-      case 'u':
-        if (component->IsMemoView()) component->SetMemoText(codepage::Utf8ToWide(value));
-        return true;
-      case 'x':
-        if (component->IsMemoView()) component->SetMemoText(codepage::ToWide(value));
-        return true;
-    }
+    if (auto* component = frxCast<TfrxComponent>(&root)) ApplyCompactAttribute(*component, name[0], rawValue);
+    return true;  // without a component: applied nowhere
   }
 
   // Resolve the dotted path part by part.
@@ -495,13 +501,18 @@ bool TfrxXMLSerializer::ApplyAttribute(TPersistent& root, std::string_view name,
   return true;
 }
 
+void TfrxXMLSerializer::ReadAttribute(TPersistent& object, std::string_view name, std::string_view value,
+                                      std::string_view previous) {
+  frxReportingErrors(*this, [&] {
+    if (!ApplyAttribute(object, name, value) && keepFor_ == &object)
+      keepFor_->KeptAttributes().push_back({std::string(previous), std::string(name), std::string(value)});
+  });
+}
+
 void TfrxXMLSerializer::AttributesToProperties(std::string_view text, TPersistent& object) {
   std::string_view previous;
   frxForEachAttribute(text, [&](std::string_view name, std::string_view value) {
-    frxReportingErrors(*this, [&] {
-      if (!ApplyAttribute(object, name, value) && keepFor_ == &object)
-        keepFor_->KeptAttributes().push_back({std::string(previous), std::string(name), std::string(value)});
-    });
+    ReadAttribute(object, name, value, previous);
     previous = name;
   });
 }

@@ -99,33 +99,123 @@ void TfrxXMLSerializer::Resolve(TfrxCompiledObjectText& compiled, TPersistent& s
     }
     compiled.steps_.push_back(std::move(step));
   });
+  // The trailing run of memo texts and ignored attributes of the object itself.
+  size_t tail = compiled.steps_.size();
+  bool setsText = false;
+  while (tail > 0) {
+    const TStep& step = compiled.steps_[tail - 1];
+    if (!step.Path.empty() || (step.Kind != TStep::TKind::MemoText && step.Kind != TStep::TKind::Nothing)) break;
+    setsText = setsText || step.Kind == TStep::TKind::MemoText;
+    --tail;
+  }
+  compiled.textTail_ = setsText ? tail : compiled.steps_.size();
 }
 
-void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object) {
-  using TStep = TfrxCompiledObjectText::TStep;
-  for (const TStep& step : compiled.steps_) {
-    frxReportingErrors(*this, [&] {
-      // The sub-objects met must be those the text was resolved against; an object that
-      // holds others goes the reader's way.
-      TPersistent* target = step.Kind == TStep::TKind::Text ? nullptr : &object;
-      for (size_t i = 0; target && i < step.Path.size(); ++i)
-        target = &target->ClassInfo() == step.Classes[i] ? step.Path[i]->GetObject(*target) : nullptr;
-      if (!target || &target->ClassInfo() != step.Classes.back())
-        ApplyAttribute(object, step.Name, step.RawValue);
-      else if (step.Kind == TStep::TKind::Property)
-        SetConverted(*target, *step.Prop, step.Value);
-      else if (step.Kind == TStep::TKind::MemoText)
-        static_cast<TfrxComponent*>(target)->SetMemoText(step.Value.WideText);
+namespace {
+
+// An attribute text split into its attributes, when it has no more than a few (the
+// differences of an output copy). The slots past Count are left unset.
+struct TAttributeList {
+  static constexpr size_t kCapacity = 8;
+  struct TItem {
+    const char* Name;
+    size_t NameSize;
+    const char* Value;
+    size_t ValueSize;
+    std::string_view name() const { return {Name, NameSize}; }
+    std::string_view value() const { return {Value, ValueSize}; }
+  };
+  TItem Items[kCapacity];
+  size_t Count = 0;
+
+  // False, with nothing kept, for a text of more attributes.
+  bool Split(std::string_view text) {
+    bool fits = true;
+    frxForEachAttribute(text, [&](std::string_view name, std::string_view value) {
+      if (Count == kCapacity) fits = false;
+      if (fits) Items[Count++] = {name.data(), name.size(), value.data(), value.size()};
     });
+    if (!fits) Count = 0;
+    return fits;
+  }
+
+  // Whether the first attribute that is not a position or size replaces a memo's text.
+  bool ReplacesMemoTextFirst() const {
+    for (size_t i = 0; i < Count; ++i) {
+      const std::string_view name = Items[i].name();
+      if (!frxIsCompactAttribute(name)) return false;
+      if (name[0] == 'u' || name[0] == 'x') return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object, size_t end) {
+  using TStep = TfrxCompiledObjectText::TStep;
+  const std::vector<TStep>& steps = compiled.steps_;
+  // The object's own class was checked once for the whole text; the sub-objects met on
+  // the way must be those the text was resolved against, else the step goes the
+  // reader's way (no target).
+  auto targetOf = [&object](const TStep& step) -> TPersistent* {
+    TPersistent* target = &object;
+    for (size_t k = 0; k < step.Path.size(); ++k) {
+      if (k > 0 && &target->ClassInfo() != step.Classes[k]) return nullptr;
+      target = step.Path[k]->GetObject(*target);
+      if (!target) return nullptr;
+    }
+    if (!step.Path.empty() && &target->ClassInfo() != step.Classes.back()) return nullptr;
+    return target;
+  };
+  size_t i = 0;
+  // One guard for the whole run: an error ends its own step and the run goes on after it.
+  while (i < end) {
+    try {
+      for (; i < end; ++i) {
+        const TStep& step = steps[i];
+        TPersistent* target = step.Kind == TStep::TKind::Text ? nullptr : targetOf(step);
+        if (!target)
+          ApplyAttribute(object, step.Name, step.RawValue);
+        else if (step.Kind == TStep::TKind::Property)
+          SetConverted(*target, *step.Prop, step.Value);
+        else if (step.Kind == TStep::TKind::MemoText)
+          static_cast<TfrxComponent*>(target)->SetMemoText(step.Value.WideText);
+      }
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      AddError(e.what());
+      ++i;
+    }
   }
 }
 
 TfrxComponent* TfrxXMLSerializer::LoadObjectFromText(TfrxCompiledObjectText& base, std::string_view differences,
                                                      TfrxComponent* owner) {
-  TfrxComponent* object = NewObject(base.Class(), base.ClassName(), owner);
+  const TfrxClassInfo* cls = base.Class();
+  // The class name is wanted only for the error of a class that makes no objects.
+  TfrxComponent* object = NewObject(cls, cls && cls->Factory() ? std::string_view() : base.ClassName(), owner);
   if (base.resolvedFor_ != &object->ClassInfo() || base.resolvedLegacyText_ != LegacyText) Resolve(base, *object);
-  ApplyCompiled(base, *object);
-  AttributesToProperties(differences, *object);
+  TAttributeList list;
+  const bool split = list.Split(differences);
+  // A memo text the differences replace (SetMemoText sets the whole text) before
+  // anything could read it is not set.
+  ApplyCompiled(base, *object, split && list.ReplacesMemoTextFirst() ? base.textTail_ : base.steps_.size());
+  if (split) {
+    std::string_view previous;
+    for (size_t i = 0; i < list.Count; ++i) {
+      const std::string_view name = list.Items[i].name(), value = list.Items[i].value();
+      // The object is a component: the single-letter attributes need no cast to find it.
+      if (frxIsCompactAttribute(name))
+        frxReportingErrors(*this, [&] { ApplyCompactAttribute(*object, name[0], value); });
+      else
+        ReadAttribute(*object, name, value, previous);
+      previous = name;
+    }
+  } else {
+    AttributesToProperties(differences, *object);
+  }
   fixups_.clear();
   FinishObject(*object);
   return object;

@@ -11,7 +11,16 @@
 // The single-letter attributes of output copies (position, size, memo text), which
 // ApplyAttribute reads itself.
 inline bool frxIsCompactAttribute(std::string_view name) {
-  return name.size() == 1 && std::string_view("hltwux").find(name[0]) != std::string_view::npos;
+  if (name.size() != 1) return false;
+  switch (name[0]) {
+    case 'h':
+    case 'l':
+    case 't':
+    case 'w':
+    case 'u':
+    case 'x': return true;
+    default: return false;
+  }
 }
 
 // Runs `apply` for one attribute; an error other than running out of memory joins the

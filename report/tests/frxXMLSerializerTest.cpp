@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "frxTemplateTexts.h"
 #include "platform/CodePage.h"
 #include "report/frxRes.h"
@@ -551,6 +553,38 @@ TEST(SerializerText, ObjectToTextAndBack) {
   EXPECT_EQ(out.DataString(), "<" + text + "/>");
 }
 
+// Builds objects from one compiled text with each of the differences, and the same
+// objects with the plain reader from the whole text, in both decodings of strings:
+// same values, same memo text, same errors.
+void ExpectCompiledBuildsWhatTheTextBuilds(const std::string& base, const std::vector<std::string>& differences,
+                                           int uses = 3) {
+  // One compiled text for both decodings of strings: it follows the serializer using it.
+  TfrxCompiledObjectText text(base);
+  for (bool legacy : {true, false}) {
+    // Each its own report, so that a name given to one object is no error for the other.
+    TfrxTestReport plainReport, compiledReport;
+    for (TfrxTestReport* report : {&plainReport, &compiledReport}) (new TfrxTestMemoView(report))->SetName("Memo1");
+    TfrxXMLSerializer plain, compiled;
+    plain.LegacyText = compiled.LegacyText = legacy;
+    for (int use = 0; use < uses; ++use)
+      for (const std::string& d : differences) {
+        std::unique_ptr<TfrxComponent> expected(plain.LoadObjectFromText(base + " " + d, &plainReport, true));
+        std::unique_ptr<TfrxComponent> actual(compiled.LoadObjectFromText(text, d, &compiledReport));
+        TfrxXMLSerializer writer;
+        writer.WriteDefaults = true;
+        EXPECT_EQ(writer.ObjectToText(actual.get()), writer.ObjectToText(expected.get()))
+            << base << " + " << d << ", use " << use << (legacy ? "" : ", UTF-8");
+        EXPECT_EQ(actual->MemoText(), expected->MemoText()) << base << " + " << d;
+        EXPECT_EQ(actual->Font().Name, expected->Font().Name) << base << " + " << d;
+        EXPECT_FALSE(actual->IsLoading());
+        if (auto* m = dynamic_cast<TfrxTestMemoView*>(actual.get())) {
+          EXPECT_EQ(m->loadedCalls, 1);
+        }
+      }
+    EXPECT_EQ(compiled.ErrorTexts(), plain.ErrorTexts()) << base;
+  }
+}
+
 // An object text read once and applied again and again builds what reading the whole
 // text each time builds: same values, same errors, differences winning.
 TEST(SerializerText, CompiledTextBuildsWhatTheTextBuilds) {
@@ -576,30 +610,46 @@ TEST(SerializerText, CompiledTextBuildsWhatTheTextBuilds) {
       {"TfrxTestMemoView Text=\"a\"", "x=\"Zap\xB3" "acono\" Text=\"b\""},
       {"TfrxTestMemoView", "Left=\"3\""},
   };
-  for (const Case& c : cases) {
-    // One compiled text for both decodings of strings: it follows the serializer using it.
-    TfrxCompiledObjectText text(c.base);
-    for (bool legacy : {true, false}) {
-      TfrxTestReport report;
-      auto* memo = new TfrxTestMemoView(&report);
-      memo->SetName("Memo1");
-      TfrxXMLSerializer plain, compiled;
-      plain.LegacyText = compiled.LegacyText = legacy;
-      for (int use = 0; use < 3; ++use) {
-        std::unique_ptr<TfrxComponent> expected(plain.LoadObjectFromText(c.base + " " + c.differences, &report, true));
-        std::unique_ptr<TfrxComponent> actual(compiled.LoadObjectFromText(text, c.differences, &report));
-        TfrxXMLSerializer writer;
-        writer.WriteDefaults = true;
-        EXPECT_EQ(writer.ObjectToText(actual.get()), writer.ObjectToText(expected.get()))
-            << c.base << " + " << c.differences << ", use " << use << (legacy ? "" : ", UTF-8");
-        EXPECT_FALSE(actual->IsLoading());
-        if (auto* m = dynamic_cast<TfrxTestMemoView*>(actual.get())) {
-          EXPECT_EQ(m->text, static_cast<TfrxTestMemoView*>(expected.get())->text) << c.base;
-          EXPECT_EQ(m->loadedCalls, 1);
-        }
-      }
-      EXPECT_EQ(compiled.ErrorTexts(), plain.ErrorTexts()) << c.base;
+  for (const Case& c : cases) ExpectCompiledBuildsWhatTheTextBuilds(c.base, {c.differences});
+}
+
+// Random object texts and differences (fixed seed) over the steps a compiled text
+// takes: plain and sub-object properties, memo texts replaced by the differences or
+// not, attributes that do not convert or name nothing, texts of more attributes than
+// are split at once, and malformed ends.
+TEST(SerializerText, CompiledTextBuildsWhatTheTextBuildsForRandomTexts) {
+  const std::vector<std::string> baseParts = {
+      "Left=\"1\"", "Top=\"2,5\"", "Width=\"3\"", "Height=\"x\"", "Font.Name=\"Arial\"", "Font.Size=\"9\"",
+      "Font.Style=\"1\"", "Font.Height=\"-12\"", "Frame.Typ=\"15\"", "Frame.LeftLine.Color=\"255\"",
+      "ParentFont=\"False\"", "ParentFont=\"True\"", "Visible=\"False\"", "Name=\"Memo9\"", "Name=\"1x\"",
+      "Nope=\"1\"", "Text=\"Faktura [Dane.&#34;Nr&#34;]\"", "Text=\"a&#13;&#10;b\"", "Text=\"\"", "Memo.Text=\"m\"",
+      "PropData=\"0A\"", "u=\"c\"", "l=\"4\"", "Tag=\"3\"", "Color=\"255\"", "DataSet=\"Memo1\"", "Int=\"12a\"",
+      "Mode=\"baCenter\"", "Caption=\"Zap&#179;\"", "Lines.Text=\"a\"", "Always=\"99\"", "StretchMode=\"1\""};
+  const std::vector<std::string> differenceParts = {
+      "l=\"5\"", "t=\"6,5\"", "w=\"7\"", "h=\"8\"", "h=\"q\"", "u=\"Zap\xC5\x82" "acono\"", "u=\"\"",
+      "x=\"Zap\xB3\"", "Text=\"b\"", "Visible=\"0\"", "Font.Name=\"Tahoma\"", "Font.Style=\"3\"",
+      "ParentFont=\"1\"", "Tag=\"x\"", "Frame.Typ=\"3\"", "Nope=\"1\"", "Memo.Text=\"n\"", "Name=\"Memo2\"",
+      "Int=\"8\"", "Left=\"9\""};
+  const std::vector<std::string> classes = {"TfrxTestMemoView", "TfrxTestAllKinds"};
+  std::mt19937 random(20261213);
+  auto pick = [&random](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+  };
+  auto count = [&random](int most) { return std::uniform_int_distribution<int>(0, most)(random); };
+  for (int round = 0; round < 150; ++round) {
+    std::string base = pick(classes);
+    for (int i = count(9); i > 0; --i) base += " " + pick(baseParts);
+    // Templates' memos end with their text, often followed by raw data or a name.
+    if (count(3) > 0) base += " " + pick({"Text=\"[Dane.&#34;D1&#34;]\"", "Text=\"x\" Name=\"M\"",
+                                          "Text=\"y\" PropData=\"0A\"", "Text=\"z\" Text=\"w\""});
+    std::vector<std::string> differences;
+    for (int d = 0; d < 4; ++d) {
+      std::string text;
+      for (int i = count(d == 3 ? 20 : 4); i > 0; --i) text += " " + pick(differenceParts);
+      if (count(5) == 0) text += pick({" u=\"open", " =\"1\"", " t=\"1\" junk"});
+      differences.push_back(text);
     }
+    ExpectCompiledBuildsWhatTheTextBuilds(base, differences, 1);
   }
 }
 

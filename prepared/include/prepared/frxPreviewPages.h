@@ -396,10 +396,14 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
 
   // Building.
   std::unique_ptr<TfrxComponent> ReadPage(TfrxXMLItem& element);
-  void ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth);
-  TfrxComponent* ReadObject(TfrxXMLItem& element, TfrxComponent& parent);
+  // `reader` serves every object of the page, its errors handed on after each.
+  void ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth, TfrxXMLSerializer& reader);
+  TfrxComponent* ReadObject(TfrxXMLItem& element, TfrxComponent& parent, TfrxXMLSerializer& reader);
   void FetchCachedPicture(TfrxPictureView& view);
   void ReportUnknownClass(const std::string& name);
+  // Whether objects of the class may stand on a built page (made by a factory, neither a
+  // page nor a report).
+  bool Placeable(const TfrxClassInfo* cls);
   void PageOutIfAllowed(int index);
 
   // Files.
@@ -429,6 +433,8 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   double printScaleFactor_ = 1;
   int64_t outputSize_ = 0;
   std::set<std::string, std::less<>> unknownClasses_;
+  // The classes found placeable so far (a few: every object of every built page is checked).
+  std::vector<const TfrxClassInfo*> placeableClasses_;
   TStream* loadedFrom_ = nullptr;
 };
 

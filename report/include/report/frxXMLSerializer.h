@@ -243,6 +243,10 @@ class TfrxCompiledObjectText {
   bool resolvedLegacyText_ = true;
   mutable const TfrxClassInfo* class_ = nullptr;
   std::vector<TStep> steps_;
+  // Where the trailing run of steps that set the object's memo text or do nothing
+  // begins (steps_.size() when the text does not end so): differences that replace the
+  // text before touching anything else make that run needless.
+  size_t textTail_ = 0;
 };
 
 class TfrxXMLSerializer {
@@ -286,6 +290,8 @@ class TfrxXMLSerializer {
   // Sorted without regard to case, each message once.
   std::vector<std::string> ErrorTexts() const { return {errors_.begin(), errors_.end()}; }
   void AddError(const std::string& message) { errors_.insert(message); }
+  bool HasErrors() const { return !errors_.empty(); }
+  void ClearErrors() { errors_.clear(); }
 
  private:
   friend class TfrxCompiledObjectText;
@@ -304,6 +310,8 @@ class TfrxXMLSerializer {
   void ReadPropData(TPersistent& object, std::string_view hex);
   // False when the name is no property of the object (an attribute of a newer version).
   bool ApplyAttribute(TPersistent& object, std::string_view name, std::string_view rawValue);
+  // A single-letter attribute of output copies (frxIsCompactAttribute), by its letter.
+  void ApplyCompactAttribute(TfrxComponent& component, char name, std::string_view rawValue);
   void SetValue(TPersistent& object, const TfrxPropInfo& prop, const std::string& value);
   // A value text converted for a property of an ordinary kind (not a reference, list or
   // sub-object); raises as setting it would.
@@ -319,7 +327,12 @@ class TfrxXMLSerializer {
   TfrxComponent* NewObject(const TfrxClassInfo* cls, std::string_view className, TfrxComponent* owner);
   void FinishObject(TfrxComponent& object);
   void Resolve(TfrxCompiledObjectText& compiled, TPersistent& sample) const;
-  void ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object);
+  // Applies the steps before `end`, an error ending its step only; `object` must be of
+  // the class the text was resolved against.
+  void ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object, size_t end);
+  // One attribute of an attribute text, as AttributesToProperties reads it (`previous`
+  // names the attribute before it, for the kept attributes).
+  void ReadAttribute(TPersistent& object, std::string_view name, std::string_view value, std::string_view previous);
   std::string DecodeString(const std::string& value) const;
   std::string ReferenceText(const TfrxComponent* target) const;
   TfrxComponent* FindReference(const std::string& name) const;
