@@ -14,6 +14,8 @@ repository (../shared/bench), or from --peer. python3-reportlab is installed whe
 missing (apt-get, as root)."""
 import argparse, os, re, shutil, statistics, subprocess, sys, tempfile
 
+from tavrel_build import default_build
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Debian's Python, which python3-reportlab installs into (not a python3 earlier on PATH).
 PYTHON = '/usr/bin/python3'
@@ -23,7 +25,7 @@ def parse_args():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument('--invoices', type=int, default=1000)
     p.add_argument('--runs', type=int, default=5)
-    p.add_argument('--build', default=os.path.join(REPO, 'build', 'release'))
+    p.add_argument('--build', default=default_build())
     p.add_argument('--peer', default=os.path.join(REPO, '..', 'shared', 'bench'))
     p.add_argument('--subset', action='store_true', help='embed font subsets (PDF_PODZBIOR_CZCIONEK=1)')
     p.add_argument('--keep', help='folder to keep the workload and both PDF files in')
@@ -104,6 +106,7 @@ def main():
         template = os.path.join(work, 'faktura.fr3')
         data = os.path.join(work, 'dane_%d.txt' % a.invoices)
         print('%d invoices, %d runs each, %s fonts' % (a.invoices, a.runs, 'subset' if a.subset else 'whole'))
+        print('tavrel-render: %s' % render)
 
         medians = {}
         if a.only != 'reportlab':

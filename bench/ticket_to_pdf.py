@@ -11,6 +11,8 @@ after the utility picked the ticket up (the ticket deleted), which is the job it
 Usage: bench/ticket_to_pdf.py [--tickets N] [--build DIR] [--peer DIR]"""
 import argparse, os, shutil, signal, statistics, subprocess, sys, tempfile, time
 
+from tavrel_build import default_build
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PYTHON = '/usr/bin/python3'
 POLL = 0.0005
@@ -28,12 +30,13 @@ def wait_for(predicate, limit):
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument('--tickets', type=int, default=20)
-    p.add_argument('--build', default=os.path.join(REPO, 'build', 'release'))
+    p.add_argument('--build', default=default_build())
     p.add_argument('--peer', default=os.path.join(REPO, '..', 'shared', 'bench'))
     a = p.parse_args()
     program = os.path.join(a.build, 'bin', 'tavrel')
     if not os.path.exists(program):
         program = os.path.join(a.build, 'app', 'tavrel')
+    print('tavrel: %s' % program)
 
     work = tempfile.mkdtemp(prefix='tavrel-tickets-')
     proc = None
