@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <memory>
 
 #include "platform/CodePage.h"
@@ -60,20 +59,6 @@ void ReadFormatSuffix(std::string_view suffix, TfrxFormat& format) {
       break;
   }
   format.SetFormatStr(text);
-}
-
-// TWideStrings' own comparison, with each line's units compared by memcmp: the library
-// compares 16-bit strings one unit at a time, and this runs for every memo of every band.
-bool SameLines(const TWideStrings& a, const TWideStrings& b) {
-  if (a.Count() != b.Count()) return false;
-  for (int i = 0; i < a.Count(); ++i) {
-    const std::u16string& x = a[i];
-    const std::u16string& y = b[i];
-    if (x.size() != y.size() || a.Flags(i) != b.Flags(i) ||
-        std::memcmp(x.data(), y.data(), x.size() * sizeof(char16_t)) != 0)
-      return false;
-  }
-  return true;
 }
 
 // Zero for HideZeros: a number (or Boolean) equal to 0; text and null never are.
@@ -143,7 +128,7 @@ void ForEachBracketedPart(std::u16string& text, const std::u16string& open, cons
 std::shared_ptr<const TfrxCustomMemoView::TExpansionPlan> TfrxCustomMemoView::ExpansionPlan() {
   const int codePage = CodePage();
   if (const TExpansionPlan* plan = expansionPlan_.get();
-      plan && plan->CodePage == codePage && plan->Delimiters == expressionDelimiters_ && SameLines(plan->Source, lines_))
+      plan && plan->CodePage == codePage && plan->Delimiters == expressionDelimiters_ && plan->Source == lines_)
     return expansionPlan_;
   auto plan = std::make_shared<TExpansionPlan>();
   plan->Source = lines_;

@@ -171,7 +171,7 @@ void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TP
   size_t i = 0;
   // One guard for the whole run: an error ends its own step and the run goes on after it.
   while (i < end) {
-    try {
+    frxReportingErrors(*this, [&] {
       for (; i < end; ++i) {
         const TStep& step = steps[i];
         TPersistent* target = step.Kind == TStep::TKind::Text ? nullptr : targetOf(step);
@@ -182,12 +182,8 @@ void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TP
         else if (step.Kind == TStep::TKind::MemoText)
           static_cast<TfrxComponent*>(target)->SetMemoText(step.Value.WideText);
       }
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      AddError(e.what());
-      ++i;
-    }
+    });
+    if (i < end) ++i;  // past the step whose error was reported
   }
 }
 

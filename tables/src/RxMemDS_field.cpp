@@ -25,7 +25,7 @@ void TField::SetValue(const Variant& value) {
   // Converted first, so that a value the field cannot take leaves the record unmodified.
   const Variant stored = ToFieldValue(def_.DataType, value);
   table_->WriteValue(*this, table_->WritableRecord(*this), stored);
-  if (table_->State() != TDataSetState::dsFilter) table_->DataEvent(TDataEvent::deRecordChange);
+  NotifyWritten();
 }
 
 void TField::SetAsString(std::string_view text) {
@@ -33,6 +33,10 @@ void TField::SetAsString(std::string_view text) {
   // What SetValue stores, without the two copies of the text: an empty text is null.
   TRxMemoryData::Record& record = table_->WritableRecord(*this);
   table_->WriteText(*this, record, text.empty(), text);
+  NotifyWritten();
+}
+
+void TField::NotifyWritten() {
   if (table_->State() != TDataSetState::dsFilter) table_->DataEvent(TDataEvent::deRecordChange);
 }
 

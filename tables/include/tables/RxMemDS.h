@@ -138,6 +138,8 @@ class TField {
   friend class TRxMemoryData;
   TField(TRxMemoryData& table, int index, TFieldDef def, size_t slot)
       : table_(&table), index_(index), def_(std::move(def)), slot_(slot) {}
+  // After a value was written: the table's record-change event, unless filtering.
+  void NotifyWritten();
 
   TRxMemoryData* table_;
   int index_;

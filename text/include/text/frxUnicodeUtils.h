@@ -13,6 +13,7 @@
 // - An index outside 0 .. Count() - 1 raises EListError.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,12 @@ class TWideStrings {
   struct TItem {
     std::u16string Text;
     uint32_t Flags = 0;
-    bool operator==(const TItem&) const = default;
+    // Each line's units compared as one block: the library compares 16-bit strings a
+    // unit at a time, and a memo compares its text with the last one on every record.
+    bool operator==(const TItem& other) const {
+      return Flags == other.Flags && Text.size() == other.Text.size() &&
+             std::memcmp(Text.data(), other.Text.data(), Text.size() * sizeof(char16_t)) == 0;
+    }
   };
   void CheckIndex(int index) const;
   std::vector<TItem> items_;
