@@ -99,7 +99,12 @@ const TPersistent* TfrxPropInfo::SubObject(const TPersistent& object) const {
 TfrxClassInfo::TfrxClassInfo(std::string name, const TfrxClassInfo* parent, TfrxComponentFactory factory,
                              const std::function<void(TfrxClassInfo&)>& declare)
     : name_(std::move(name)), parent_(parent), factory_(factory) {
-  if (parent_) published_ = parent_->published_;
+  if (parent_) {
+    published_ = parent_->published_;
+    lineage_ = parent_->lineage_;
+  }
+  depth_ = lineage_.size();
+  lineage_.push_back(this);
   if (declare) declare(*this);
   for (const auto& prop : declared_)
     if (prop->Published) PublishDeclaration(prop.get());
@@ -154,12 +159,6 @@ const std::string& TfrxClassInfo::Placement() const {
   static const std::string none;
   const TfrxClassInfo* holder = RuleHolder();
   return holder ? holder->placement_ : none;
-}
-
-bool TfrxClassInfo::InheritsFrom(const TfrxClassInfo& other) const {
-  for (const TfrxClassInfo* c = this; c; c = c->parent_)
-    if (c == &other) return true;
-  return false;
 }
 
 bool TfrxClassInfo::InheritsFrom(std::string_view className) const {

@@ -413,6 +413,44 @@ TEST(ClassRegistry, NamesAreCaseInsensitive) {
   EXPECT_EQ(made->Parent(), &report);
 }
 
+// The constant-time ancestor check against a walk up the parents, for every pair of a
+// branching tree of classes and of the report classes in use.
+TEST(ClassRegistry, InheritsFromAgreesWithAWalkUpTheParents) {
+  auto walkFinds = [](const TfrxClassInfo* cls, const TfrxClassInfo& ancestor) {
+    for (; cls; cls = cls->Parent())
+      if (cls == &ancestor) return true;
+    return false;
+  };
+  // Two roots; below the first a chain of six with a branch of two at every level.
+  std::vector<std::unique_ptr<TfrxClassInfo>> tree;
+  auto add = [&tree](const TfrxClassInfo* parent) {
+    tree.push_back(std::make_unique<TfrxClassInfo>("TTest" + std::to_string(tree.size()), parent, nullptr, nullptr));
+    return tree.back().get();
+  };
+  const TfrxClassInfo* chain = add(nullptr);
+  add(nullptr);
+  for (int level = 0; level < 6; ++level) {
+    const TfrxClassInfo* branch = add(chain);
+    add(branch);
+    chain = add(chain);
+  }
+  std::vector<const TfrxClassInfo*> classes;
+  for (const auto& cls : tree) classes.push_back(cls.get());
+  for (const TfrxClassInfo* cls : {&TComponent::StaticClassInfo(), &TfrxComponent::StaticClassInfo(),
+                                   &TfrxView::StaticClassInfo(), &TfrxFrame::StaticClassInfo(),
+                                   &TfrxTestMemoView::StaticClassInfo(), &TfrxTestBand::StaticClassInfo(),
+                                   &TfrxTestPage::StaticClassInfo(), &TfrxTestReport::StaticClassInfo()})
+    classes.push_back(cls);
+  int related = 0;
+  for (const TfrxClassInfo* cls : classes)
+    for (const TfrxClassInfo* other : classes) {
+      const bool expected = walkFinds(cls, *other);
+      related += expected;
+      EXPECT_EQ(cls->InheritsFrom(*other), expected) << cls->Name() << " from " << other->Name();
+    }
+  EXPECT_GT(related, static_cast<int>(classes.size()));  // the table holds more than each class itself
+}
+
 std::vector<std::string> PropertyNames(const TfrxClassInfo& cls) {
   std::vector<std::string> names;
   for (const TfrxPropInfo* p : cls.Properties()) names.push_back(p->Name);

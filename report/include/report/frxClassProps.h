@@ -144,7 +144,11 @@ class TfrxClassInfo {
   // A declared property, published or not, of this class or a base (nearest first).
   const TfrxPropInfo* FindDeclared(std::string_view name) const;
 
-  bool InheritsFrom(const TfrxClassInfo& other) const;
+  // Constant time: every class keeps its line of ancestors, so `other` is an ancestor
+  // exactly when it stands at its own depth in that line.
+  bool InheritsFrom(const TfrxClassInfo& other) const {
+    return other.depth_ < lineage_.size() && lineage_[other.depth_] == &other;
+  }
   bool InheritsFrom(std::string_view className) const;  // ASCII case-insensitive
 
   // Used by TfrxPublish while the class is being declared; the published list is
@@ -168,6 +172,9 @@ class TfrxClassInfo {
   std::string name_;
   const TfrxClassInfo* parent_;
   TfrxComponentFactory factory_;
+  // The root class first, this class last, at index depth_.
+  std::vector<const TfrxClassInfo*> lineage_;
+  size_t depth_ = 0;
   std::vector<std::unique_ptr<TfrxPropInfo>> declared_;
   std::vector<const TfrxPropInfo*> published_;
   TParentRule parentRule_;
@@ -189,9 +196,14 @@ class TPersistent {
 
 // Declares StaticClassInfo() and the ClassInfo() override; put it in the public part of
 // each persistent class and define StaticClassInfo() in the class's source file.
-#define TFRX_PERSISTENT_CLASS                      \
-  static const TfrxClassInfo& StaticClassInfo();   \
-  const TfrxClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+// ClassInfo keeps the reference itself: the check of an initialised local costs less
+// than a call into StaticClassInfo, whose first-call path needs a stack frame.
+#define TFRX_PERSISTENT_CLASS                                  \
+  static const TfrxClassInfo& StaticClassInfo();               \
+  const TfrxClassInfo& ClassInfo() const override {            \
+    static const TfrxClassInfo& info = StaticClassInfo();      \
+    return info;                                               \
+  }
 
 // A cast down the class tree by the declared class information, for the hot paths of
 // a run (every object of every band, every object of every built page): walking the
