@@ -54,7 +54,7 @@ class TExportWalk {
   void ExportPages();
   void ExportPage(int index);
   void ExportObjects(TfrxComponent& page, int index);
-  void ExportPrepared(TfrxComponent& object);
+  void ExportPrepared(TfrxComponent& object, int pageCount);
 
   TfrxPreviewPages& pages_;
   TfrxCustomExportFilter& filter_;
@@ -135,19 +135,21 @@ void TExportWalk::ExportObjects(TfrxComponent& page, int index) {
     page.SetTop(reportPage->TopMargin() * fr01cm);
     filter_.ExportItem(*PageBackground(*reportPage));
   }
-  const bool firstPage = index == 0, lastPage = index == pages_.Count() - 1;
+  // Counted once a page: finding the pages element is a search of the store's root.
+  const int pageCount = pages_.Count();
+  const bool firstPage = index == 0, lastPage = index == pageCount - 1;
   for (TfrxComponent* band : page.Objects()) {
     if (filter_.SuppressPageHeadersFooters()) {
       if (!firstPage && dynamic_cast<TfrxPageHeader*>(band)) continue;
       if (!lastPage && dynamic_cast<TfrxPageFooter*>(band)) continue;
     }
-    ExportPrepared(*band);
-    for (TfrxComponent* object : band->Objects()) ExportPrepared(*object);
+    ExportPrepared(*band, pageCount);
+    for (TfrxComponent* object : band->Objects()) ExportPrepared(*object, pageCount);
   }
 }
 
-void TExportWalk::ExportPrepared(TfrxComponent& object) {
-  PrepareForExport(object, pages_.Count());
+void TExportWalk::ExportPrepared(TfrxComponent& object, int pageCount) {
+  PrepareForExport(object, pageCount);
   filter_.ExportItem(object);
 }
 
