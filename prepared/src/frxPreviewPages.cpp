@@ -103,6 +103,7 @@ void TfrxPreviewPages::ClearAll() {
   ClearPageCache();
   storedTexts_.clear();
   sourcePages_.clear();
+  sourcePageForms_.clear();
   xml_.Clear();
   outline_.Reset();
   dictionary_.Clear();

@@ -130,7 +130,7 @@ std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element) 
     const TfrxComponent& source = *SourcePage(index);
     page.reset(NewPage(source.ClassName()));
     if (!page) throw EfrxPreparedReportError("Source page " + std::to_string(index) + " is not a page");
-    page->Assign(const_cast<TfrxComponent&>(source));
+    AssignSourcePage(*page, index);
     page->SetName(source.Name());
     TfrxXMLSerializer reader;
     ReadObjects(element, *page, 0, reader);
@@ -146,6 +146,32 @@ std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element) 
     report_.Errors().AddAll(serializer.ErrorTexts());
   }
   return page;
+}
+
+TfrxXMLDocument& TfrxPreviewPages::SourcePageForm(int index) {
+  if (sourcePageForms_.size() < sourcePages_.size()) sourcePageForms_.resize(sourcePages_.size());
+  TSourcePageForm& entry = sourcePageForms_[static_cast<size_t>(index)];
+  TfrxComponent& source = *SourcePage(index);
+  if (!entry.Form || entry.Page != &source) {
+    TMemoryStream saved;
+    source.SaveToStream(saved, false, true, true);
+    saved.SetPosition(0);
+    auto form = std::make_unique<TfrxXMLDocument>();
+    form->LoadFromStream(saved);
+    entry = {&source, std::move(form)};
+  }
+  return *entry.Form;
+}
+
+void TfrxPreviewPages::AssignSourcePage(TfrxComponent& page, int index) {
+  // What TfrxComponent::Assign does, reading the kept form instead of saving and parsing
+  // the source page again; a page without a report keeps no load errors.
+  TfrxXMLDocument& form = SourcePageForm(index);
+  page.Clear();
+  TfrxXMLSerializer reader;
+  reader.RootOwner = &page;
+  reader.LegacyText = form.LegacyText;
+  reader.LoadRoot(&page, form.Root());
 }
 
 TfrxComponent* TfrxPreviewPages::BuildPage(int index) {
@@ -226,6 +252,7 @@ void TfrxPreviewPages::SetSourcePageSize(TfrxComponent& templatePage, double hei
   const int index = SourcePageIndexOf(templatePage);
   if (index < 0) return;
   TfrxComponent& page = *SourcePage(index);
+  if (static_cast<size_t>(index) < sourcePageForms_.size()) sourcePageForms_[static_cast<size_t>(index)] = {};
   SetPageValue(page, "PaperSize", Variant(int32_t{256}));
   SetPageValue(page, "PaperWidth", Variant(width / fr01cm));
   SetPageValue(page, "PaperHeight", Variant(height / fr01cm));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 #include "GuiTestApp.h"
@@ -432,6 +433,48 @@ TEST_F(StoreTest, SourcePageSizeFollowsAnEndlessPage) {
   EXPECT_NEAR(copy->PaperWidth(), 800 / fr01cm, 1e-9);
   EXPECT_EQ(store->PageSize(0), (TfrxCustomPreviewPages::TPageSize{800, 2000}));
   EXPECT_EQ(page->PaperWidth(), 210);  // the template keeps its own paper
+}
+
+// A built page takes its source page's properties from a form read once; it must be the
+// page Assign gives, for pages of any settings and after the store changes the source.
+TEST_F(StoreTest, BuiltPagesTakeTheSourcePagesPropertiesAsAssignDoes) {
+  auto ownProperties = [](TfrxComponent& page) {
+    TMemoryStream saved;
+    page.SaveToStream(saved, false, true, true);
+    return std::string(reinterpret_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.Size()));
+  };
+  auto assigned = [&](int index) {
+    TfrxComponent* source = store->SourcePage(index);
+    std::unique_ptr<TfrxComponent> copy(source->ClassInfo().Factory()(nullptr));
+    copy->Assign(*source);
+    copy->SetName(source->Name());
+    return ownProperties(*copy);
+  };
+  std::mt19937 random(2026);
+  auto any = [&random](double low, double high) {
+    return std::round(std::uniform_real_distribution<double>(low, high)(random) * 1000) / 1000;
+  };
+  for (int round = 0; round < 12; ++round) {
+    store->ClearAll();
+    page->SetPaperWidth(any(50, 500));
+    page->SetPaperHeight(any(50, 900));
+    page->SetPaperSize(static_cast<int32_t>(random() % 300));
+    page->SetLeftMargin(any(0, 30));
+    page->SetTopMargin(any(0, 30));
+    page->SetRightMargin(any(0, 30));
+    page->SetBottomMargin(any(0, 30));
+    page->SetMirrorMargins(random() % 2 == 1);
+    StartRun();
+    store->StartOutputPage(*page);
+    EmitStrip(0, "Hurtownia Morwa");
+    EXPECT_EQ(ownProperties(*store->BuildPage(0)), assigned(0)) << round;
+    // An endless page changes the source page while the run goes on.
+    store->SetSourcePageSize(*page, any(100, 3000), any(100, 800));
+    store->StartOutputPage(*page);
+    EmitStrip(0, "Piekarnia Kłos");
+    EndRun();
+    for (int i = 0; i < store->Count(); ++i) EXPECT_EQ(ownProperties(*store->BuildPage(i)), assigned(0)) << round;
+  }
 }
 
 TEST_F(StoreTest, PagingKeepsTheFirstTwoPagesAndBuildsPagedOutOnesAlike) {

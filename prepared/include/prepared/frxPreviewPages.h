@@ -396,6 +396,10 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
 
   // Building.
   std::unique_ptr<TfrxComponent> ReadPage(TfrxXMLItem& element);
+  // Gives a new page the properties of source page `index`, as Assign does; the source
+  // page's saved form is read once (SourcePageForm).
+  void AssignSourcePage(TfrxComponent& page, int index);
+  TfrxXMLDocument& SourcePageForm(int index);
   // `reader` serves every object of the page, its errors handed on after each.
   void ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth, TfrxXMLSerializer& reader);
   TfrxComponent* ReadObject(TfrxXMLItem& element, TfrxComponent& parent, TfrxXMLSerializer& reader);
@@ -424,6 +428,13 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   TfrxOutline outline_{*this};
   TfrxPictureCacheStreams pictures_;
   std::vector<std::unique_ptr<TfrxComponent>> sourcePages_;
+  // The saved form of each source page's own properties, made on first use by a built
+  // page and dropped when the store changes the source page (SetSourcePageSize).
+  struct TSourcePageForm {
+    const TfrxComponent* Page = nullptr;
+    std::unique_ptr<TfrxXMLDocument> Form;
+  };
+  std::vector<TSourcePageForm> sourcePageForms_;
   // Compiled on first use: every output copy of a source object is built from its text.
   std::map<const TfrxComponent*, TfrxCompiledObjectText> storedTexts_;
   std::vector<TCachedPage> pageCache_;  // most recently used first
