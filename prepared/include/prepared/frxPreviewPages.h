@@ -347,6 +347,9 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   int PagesInCache() const { return static_cast<int>(pageCache_.size()); }
 
   // The tree, the dictionary, the source pages and the picture cache (tests, tools).
+  // Built pages take a source page's own properties as they were when the first page was
+  // built from it (SetSourcePageSize renews them); a later change made through
+  // SourcePage() does not reach them, as it does not reach the stored texts of its objects.
   TfrxXMLDocument& Document() { return xml_; }
   TfrxXMLItem& Root() const { return *xml_.Root(); }
   TfrxXMLItem& PagesElement() const;
