@@ -18,6 +18,10 @@ std::recursive_mutex& LayoutLock() {
   return lock;
 }
 
+int DesignFontHeightOf(int size) {
+  return frxNearest(size * static_cast<double>(TfrxDrawText::kDesignPixelsPerInch) / 72.0);
+}
+
 }  // namespace
 
 TfrxDrawText::TfrxDrawText()
@@ -29,7 +33,7 @@ TfrxDrawText::TfrxDrawText()
       cumulative_(kAdvanceArraySize),
       layout_(std::make_shared<TLayout>()),
       cache_(std::make_unique<TLayoutCache>(kLayoutCacheEntries)) {
-  UseFont(TFont{});
+  designFontHeight_ = DesignFontHeightOf(font_.Size);
 }
 
 TfrxDrawText::~TfrxDrawText() = default;
@@ -43,9 +47,12 @@ TfrxDrawText& frxDrawText() {
 }
 
 void TfrxDrawText::UseFont(const TFont& font) {
+  // Memo after memo in the font of the one before: nothing changes (a size out of
+  // bounds never compares equal to the bounded one kept).
+  if (font == font_) return;
   font_ = font;
   font_.Size = std::clamp(font.Size, 1, kMaxFontSize);
-  designFontHeight_ = frxNearest(font_.Size * static_cast<double>(kDesignPixelsPerInch) / 72.0);
+  designFontHeight_ = DesignFontHeightOf(font_.Size);
   // The measuring canvas gets its font when measuring: MeasureDesign sets every style.
 }
 
