@@ -4,6 +4,7 @@
 #include "frxExportPDF_content.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -106,9 +107,10 @@ void PutDash(TOpLines& lines, int style, double w) {
 }  // namespace
 
 TfrxPDFDocument::TPageContent::TPageContent(double widthPt, double heightPt, double leftMarginMm, double topMarginMm,
-                                             TfrxPDFFonts& fonts, const TfrxPDFSettings& settings,
-                                             size_t expectedSize)
+                                             TfrxPDFFonts& fonts, TMemoBoxes& memoBoxes,
+                                             const TfrxPDFSettings& settings, size_t expectedSize)
     : fonts_(fonts),
+      memoBoxes_(memoBoxes),
       settings_(settings),
       widthPt_(widthPt),
       heightPt_(heightPt),
@@ -331,9 +333,70 @@ bool TfrxPDFDocument::TPageContent::DrawnAsImage(const TfrxView& view) const {
   return settings_.HTMLTags && memo->AllowHTMLTags() && memo->Text().find(u'<') != std::u16string::npos;
 }
 
-void TfrxPDFDocument::TPageContent::Memo(TfrxCustomMemoView& view) {
+size_t TfrxPDFDocument::TMemoBoxes::SlotOf(const TfrxPDFMemoBoxKey& key) {
+  uint64_t h = key.Left * 0x9E3779B97F4A7C15ull;
+  for (uint64_t v : {key.Top, key.Width, key.Height, uint64_t{key.Sides}}) h = (h ^ (h >> 29) ^ v) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> 40) % kSlots;
+}
+
+const std::string* TfrxPDFDocument::TMemoBoxes::Find(const TfrxPDFMemoBoxKey& key) const {
+  const TSlot& slot = slots_[SlotOf(key)];
+  return slot.Used && slot.Key == key ? &slot.Operators : nullptr;
+}
+
+void TfrxPDFDocument::TMemoBoxes::Keep(const TfrxPDFMemoBoxKey& key, std::string_view operators) {
+  TSlot& slot = slots_[SlotOf(key)];
+  slot.Used = true;
+  slot.Key = key;
+  slot.Operators.assign(operators);
+}
+
+TfrxPDFMemoBoxKey TfrxPDFDocument::TPageContent::MemoBoxKey(const TfrxCustomMemoView& view, double l,
+                                                            double t) const {
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
   const TfrxFrame& frame = view.Frame();
+  TfrxPDFMemoBoxKey key;
+  key.PageHeight = bits(heightPt_);
+  key.LeftShift = bits(leftShift_);
+  key.TopShift = bits(topShift_);
+  key.Left = bits(l);
+  key.Top = bits(t);
+  key.Width = bits(view.Width());
+  key.Height = bits(view.Height());
+  key.FrameWidth = bits(frame.Width());
+  key.ShadowWidth = bits(frame.ShadowWidth());
+  const TfrxFrameLine* sides[4] = {&frame.TopLine(), &frame.RightLine(), &frame.BottomLine(), &frame.LeftLine()};
+  for (int i = 0; i < 4; ++i) {
+    key.SideWidths[i] = bits(sides[i]->Width());
+    key.SideColors[i] = sides[i]->Color();
+    key.SideStyles[i] = sides[i]->Style();
+  }
+  key.Fill = view.Color();
+  key.FrameColor = frame.Color();
+  key.ShadowColor = frame.ShadowColor();
+  key.Sides = frame.Typ();
+  key.Clipped = view.Clipped();
+  key.DropShadow = frame.DropShadow();
+  return key;
+}
+
+void TfrxPDFDocument::TPageContent::Memo(TfrxCustomMemoView& view) {
   const double l = view.AbsLeft(), t = view.AbsTop();
+  const TfrxPDFMemoBoxKey key = MemoBoxKey(view, l, t);
+  if (const std::string* kept = memoBoxes_.Find(key)) {
+    out_ += *kept;
+  } else {
+    const size_t at = out_.size();
+    MemoBox(view, l, t);
+    memoBoxes_.Keep(key, std::string_view(out_).substr(at));
+  }
+  MemoText(view, l, t);
+  out_ += "Q\r\n";
+}
+
+// Reads only what MemoBoxKey takes.
+void TfrxPDFDocument::TPageContent::MemoBox(const TfrxCustomMemoView& view, double l, double t) {
+  const TfrxFrame& frame = view.Frame();
   const double w = view.Width(), h = view.Height();
   const double fw = frame.Typ() ? frame.Width() : 0;
   // The clip leaves room for the frame and for a shadow, which lies outside the memo; a
@@ -361,8 +424,6 @@ void TfrxPDFDocument::TPageContent::Memo(TfrxCustomMemoView& view) {
     if (framed) PutFrame(lines, frame, left, TPdfNumberText(Y(t)), TPdfNumberText(X(l + w)), bottom);
   }
   lines.AppendTo(out_);
-  MemoText(view, l, t);
-  out_ += "Q\r\n";
 }
 
 void TfrxPDFDocument::TPageContent::MemoText(TfrxCustomMemoView& view, double l, double t) {

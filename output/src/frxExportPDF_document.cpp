@@ -70,6 +70,7 @@ TfrxPDFDocument::TfrxPDFDocument(TStream& out, const TfrxPDFSettings& settings, 
     : settings_(settings),
       report_(report),
       writer_(std::make_unique<TfrxPDFWriter>(out)),
+      memoBoxes_(std::make_unique<TMemoBoxes>()),
       compressor_(std::make_unique<TContentCompressor>(settings.BackgroundCompression)) {
   id_ = settings_.DocumentId ? *settings_.DocumentId : NewPdfDocumentId();
   if (settings_.CreationTime) {
@@ -103,7 +104,8 @@ void TfrxPDFDocument::BeginPage(TfrxComponent& page, int index) {
   constexpr size_t kLeastRoom = 16384, kMostRoom = size_t{4} << 20;
   const size_t room = std::clamp(lastContentSize_ + lastContentSize_ / 8, kLeastRoom, kMostRoom);
   page_ = std::make_unique<TPageContent>(widthPt, heightPt, reportPage ? reportPage->LeftMargin() : 0,
-                                         reportPage ? reportPage->TopMargin() : 0, fonts_, settings_, room);
+                                         reportPage ? reportPage->TopMargin() : 0, fonts_, *memoBoxes_,
+                                         settings_, room);
   annotations_.clear();
 }
 

@@ -344,33 +344,40 @@ const TfrxPDFGlyphLine& TfrxPDFFont::TextToGlyphs(std::u16string_view text, bool
   return shaped.emplace(std::u16string(text), ShapeLine(text, rightToLeft)).first->second;
 }
 
-bool TfrxPDFFont::SimpleLine(std::u16string_view text) {
-  if (!simple_) simple_ = SimpleGlyphsOf(*measuring_);
-  const std::vector<TfrxPDFSimpleGlyphs::TEntry>& entries = simple_->Entries;
+bool TfrxPDFFont::GlyphsFrom(const TfrxPDFSimpleGlyphs& table, std::u16string_view text) {
+  const std::vector<TfrxPDFSimpleGlyphs::TEntry>& entries = table.Entries;
   const size_t count = entries.size();
-  // The glyphs go straight into the line's storage (kept from line to line); a line
-  // that turns out not simple leaves it to the shaper, and nothing recorded.
+  // The glyphs go straight into the line's storage (kept from line to line).
   std::vector<uint16_t>& glyphs = simpleLine_.Glyphs;
   glyphs.resize(text.size());
   int64_t advance = 0;
-  // Most lines use only glyphs met before: the second pass, which records new ones in
-  // the line's order, runs only when there is one.
-  const size_t slots = glyphSlot_.size();
-  bool unseen = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c >= count || entries[c].Advance < 0) return false;
-    const uint16_t glyph = entries[c].Glyph;
-    glyphs[i] = glyph;
+    glyphs[i] = entries[c].Glyph;
     advance += entries[c].Advance;
-    unseen |= glyph >= slots || glyphSlot_[glyph] < 0;
   }
   simpleLine_.Advance = advance;
-  if (!unseen) return true;
+  return true;
+}
+
+bool TfrxPDFFont::SimpleLine(std::u16string_view text) {
+  if (!simple_) {
+    simple_ = SimpleGlyphsOf(*measuring_);
+    recorded_ = std::make_unique<TfrxPDFSimpleGlyphs>();
+    recorded_->Entries.assign(simple_->Entries.size(), {});
+  }
+  // Most lines use only characters met before, their glyphs recorded already.
+  if (GlyphsFrom(*recorded_, text)) return true;
+  // A line that turns out not simple leaves it to the shaper, and nothing recorded.
+  if (!GlyphsFrom(*simple_, text)) return false;
+  // New glyphs are recorded in the line's order.
+  const std::vector<TfrxPDFSimpleGlyphs::TEntry>& entries = simple_->Entries;
   for (size_t i = 0; i < text.size(); ++i) {
-    const uint16_t glyph = glyphs[i];
+    const uint16_t glyph = simpleLine_.Glyphs[i];
     if (glyph >= glyphSlot_.size() || glyphSlot_[glyph] < 0)
       Record(glyph, entries[text[i]].Advance, std::u16string(1, text[i]));
+    recorded_->Entries[text[i]] = entries[text[i]];
   }
   return true;
 }

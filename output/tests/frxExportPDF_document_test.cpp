@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <random>
+#include <vector>
 
 #include "GuiTestApp.h"
 #include "PdfTools.h"
@@ -363,6 +367,131 @@ TEST_F(PdfDocumentTest, OnlyClippedMemosAreClipped) {
   const size_t clipped = CountOf(Bytes(Export(Plain(), "clipped.pdf")), "W\r\nn\r\n");
   total->SetClipped(false);
   EXPECT_EQ(CountOf(Bytes(Export(Plain(), "unclipped.pdf")), "W\r\nn\r\n"), clipped - 1);
+}
+
+// The content streams of a file written without compression, in page order (the fonts
+// are not embedded: no other stream holds drawing operators).
+std::vector<std::string> ContentStreams(const std::string& bytes) {
+  std::vector<std::string> streams;
+  const std::string open = "stream\r\n", close = "\r\nendstream";
+  for (size_t at = bytes.find(open); at != std::string::npos; at = bytes.find(open, at)) {
+    at += open.size();
+    const size_t end = bytes.find(close, at);
+    if (end == std::string::npos) break;
+    const std::string stream = bytes.substr(at, end - at);
+    if (stream.find("q\r\n") != std::string::npos) streams.push_back(stream);
+    at = end + close.size();
+  }
+  return streams;
+}
+
+// Memos at one place with one look take their box operators (clip, shadow, fill, frame)
+// kept from an earlier page. A page met again must give the bytes a fresh document
+// gives it, and so must a page whose memos each differ from the kept ones in one thing
+// (place, size, a part of the frame, the shadow, the fill, the clipping), or the same
+// page placed otherwise on the paper.
+TEST_F(PdfDocumentTest, MemoBoxesKeptFromPageToPageAreThoseOfAFreshDocument) {
+  const TColor colors[] = {clBlack, RGBColor(255, 0, 0), RGBColor(0, 0, 255), RGBColor(200, 200, 200), clTransparent};
+  const double widths[] = {0.5, 1, 2};
+  auto sides = [](TfrxMemoView& m) {
+    return std::array<TfrxFrameLine*, 4>{&m.Frame().LeftLine(), &m.Frame().TopLine(), &m.Frame().RightLine(),
+                                         &m.Frame().BottomLine()};
+  };
+  auto randomLook = [&](TfrxMemoView& m, std::mt19937& rng) {
+    auto color = [&] { return colors[rng() % std::size(colors)]; };
+    auto width = [&] { return widths[rng() % std::size(widths)]; };
+    auto style = [&] { return static_cast<TfrxFrameStyle>(rng() % 5); };
+    const double lefts[] = {0, 10.5, 120, 333.25};
+    m.SetBounds(lefts[rng() % std::size(lefts)], 150 + 20 * (rng() % 10), 40 + rng() % 200, 18 + rng() % 3);
+    m.SetClipped(rng() % 3 != 0);
+    m.SetColor(color());
+    m.Frame().SetTyp(static_cast<TfrxFrameTypes>(rng() % 16));
+    m.Frame().SetWidth(width());
+    m.Frame().SetColor(color() == clTransparent ? clBlack : color());
+    m.Frame().SetStyle(style());
+    if (rng() % 2 == 0)
+      for (TfrxFrameLine* side : sides(m)) {
+        side->SetColor(color());
+        side->SetStyle(style());
+        side->SetWidth(width());
+      }
+    m.Frame().SetDropShadow(rng() % 2 == 0);
+    m.Frame().SetShadowWidth(width() * 2);
+    m.Frame().SetShadowColor(color());
+  };
+  auto changeOne = [&](TfrxMemoView& m, std::mt19937& rng) {
+    TfrxFrameLine& side = *sides(m)[rng() % 4];
+    auto other = [](TColor c) { return c == clBlack ? RGBColor(0, 128, 0) : clBlack; };
+    // The frame's own colour or width, the sides' kept (setting the frame's sets theirs).
+    auto frameAlone = [&](auto set) {
+      std::array<TfrxFrameLine, 4> kept = {*sides(m)[0], *sides(m)[1], *sides(m)[2], *sides(m)[3]};
+      set();
+      for (size_t i = 0; i < 4; ++i) *sides(m)[i] = kept[i];
+    };
+    switch (rng() % 15) {
+      case 0: m.SetLeft(m.Left() + 0.5); break;
+      case 1: m.SetTop(m.Top() + 0.25); break;
+      case 2: m.SetWidth(m.Width() + 1); break;
+      case 3: m.SetHeight(m.Height() + 1); break;
+      case 4: m.SetClipped(!m.Clipped()); break;
+      case 5: m.SetColor(m.Color() == clTransparent ? RGBColor(1, 2, 3) : clTransparent); break;
+      case 6: m.Frame().SetTyp(static_cast<TfrxFrameTypes>(m.Frame().Typ() ^ (1 << (rng() % 4)))); break;
+      case 7: frameAlone([&] { m.Frame().SetColor(other(m.Frame().Color())); }); break;
+      case 8: side.SetColor(other(side.Color())); break;
+      case 9: side.SetStyle(side.Style() == fsSolid ? fsDot : fsSolid); break;
+      case 10: side.SetWidth(side.Width() + 0.5); break;
+      case 11: m.Frame().SetDropShadow(!m.Frame().DropShadow()); break;
+      case 12: frameAlone([&] { m.Frame().SetWidth(m.Frame().Width() + 1); }); break;
+      case 13: m.Frame().SetShadowWidth(m.Frame().ShadowWidth() + 1); break;
+      default: m.Frame().SetShadowColor(other(m.Frame().ShadowColor())); break;
+    }
+  };
+  std::vector<TfrxMemoView*> memos;
+  for (int i = 0; i < 30; ++i) memos.push_back(Memo(("Cell" + std::to_string(i)).c_str(), 0, 0, 10, 10, "12,50"));
+  // A page: its placing on the paper, then its memos' looks from `seed`, changed or not.
+  struct TPage {
+    double LeftMargin = 10, TopMargin = 10, PaperHeight = 297;
+    bool Changed = false;
+  };
+  auto contents = [&](uint32_t seed, const std::vector<TPage>& pages, const std::string& name) {
+    const fs::path path = folder / name;
+    {
+      TFileStream out(path.string(), TFileMode::Create);
+      TfrxPDFDocument doc(out, Plain(), &report);
+      for (size_t n = 0; n < pages.size(); ++n) {
+        page->SetLeftMargin(pages[n].LeftMargin);
+        page->SetTopMargin(pages[n].TopMargin);
+        page->SetPaperHeight(pages[n].PaperHeight);
+        std::mt19937 rng(seed);
+        for (TfrxMemoView* m : memos) randomLook(*m, rng);
+        if (pages[n].Changed)
+          for (TfrxMemoView* m : memos) changeOne(*m, rng);
+        doc.BeginPage(*page, static_cast<int>(n));
+        for (TfrxComponent* object : band->Objects()) doc.ExportItem(*object);
+        doc.EndPage();
+      }
+      doc.Finish();
+    }
+    return ContentStreams(Bytes(path.string()));
+  };
+  const TPage plain, changed{10, 10, 297, true};
+  const TPage others[] = {changed, {12.5, 10, 297, false}, {10, 7, 297, false}, {10, 10, 280, false}};
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    const std::string where = "seed " + std::to_string(seed);
+    // Plain pages (their boxes kept from the first) with each other page between them.
+    std::vector<TPage> pages = {plain};
+    for (const TPage& other : others) pages.insert(pages.end(), {other, plain});
+    const std::vector<std::string> kept = contents(seed, pages, "kept.pdf");
+    ASSERT_EQ(kept.size(), pages.size()) << where;
+    const std::vector<std::string> fresh = contents(seed, {plain}, "plain.pdf");
+    ASSERT_EQ(fresh.size(), 1u) << where;
+    for (size_t n = 0; n < pages.size(); n += 2) EXPECT_EQ(kept[n], fresh[0]) << where << ", page " << n;
+    for (size_t i = 0; i < std::size(others); ++i) {
+      const std::string other = contents(seed, {others[i]}, "other.pdf").at(0);
+      EXPECT_EQ(kept[2 * i + 1], other) << where << ", page " << 2 * i + 1;
+      EXPECT_NE(other, fresh[0]) << where << ", page " << 2 * i + 1;
+    }
+  }
 }
 
 // A long document: each page's content is deflated on the second thread while the next

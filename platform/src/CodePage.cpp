@@ -183,7 +183,29 @@ bool DecodeUtf8(std::string_view text, std::u16string& out) {
   while (p < end) {
     const unsigned char c = *p;
     if (c < 0x80) {
-      *o++ = static_cast<char16_t>(c);
+#ifdef __SSE2__
+      // Runs of ASCII, most of an invoice's text, are widened eight bytes at a time.
+      while (end - p >= 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        if ((_mm_movemask_epi8(bytes) & 0xFF) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        p += 8;
+        o += 8;
+      }
+      // A shorter run four bytes at a time.
+      if (end - p >= 4) {
+        uint32_t word;
+        std::memcpy(&word, p, 4);
+        if ((word & 0x80808080u) == 0) {
+          const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(word));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+          p += 4;
+          o += 4;
+        }
+      }
+      if (p == end || *p >= 0x80) continue;
+#endif
+      *o++ = static_cast<char16_t>(*p);
       ++p;
       continue;
     }
@@ -232,6 +254,17 @@ bool EncodeUtf8(std::u16string_view text, std::string& out) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
       p += 8;
       i += 8;
+    }
+    // A shorter run (a number, a short word) four units at a time.
+    if (i + 4 <= text.size()) {
+      const __m128i units = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + i));
+      const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      if ((_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) & 0xFF) == 0xFF) {
+        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(units, units));
+        std::memcpy(p, &bytes, 4);
+        p += 4;
+        i += 4;
+      }
     }
     if (i == text.size()) break;
 #endif

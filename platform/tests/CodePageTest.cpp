@@ -92,8 +92,9 @@ TEST(CodePage, DirectConversionsMatchIconvOnRandomTexts) {
     EXPECT_EQ(codepage::WideToUtf8(wide), *utf8);
     EXPECT_EQ(codepage::Utf8ToWide(*utf8), wide);
   }
-  // Runs of ASCII of every length around the eight-unit blocks, broken by longer
-  // characters, pairs and lone surrogates (which fall back to iconv's "?").
+  // Runs of ASCII of every length around the four- and eight-unit blocks, broken by
+  // longer characters, pairs and lone surrogates (which fall back to iconv's "?"), both
+  // ways.
   for (int round = 0; round < 2000; ++round) {
     std::u16string wide;
     const int runs = 1 + static_cast<int>(random() % 4);
@@ -131,6 +132,9 @@ TEST(CodePage, DirectConversionsMatchIconvOnRandomTexts) {
       from = end + 1;
     }
     EXPECT_EQ(codepage::WideToUtf8(wide), expected) << "round " << round;
+    const auto decoded = IconvWhole(expected, "UTF-8", "UTF-16LE");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(Utf16Bytes(codepage::Utf8ToWide(expected)), *decoded) << "round " << round;
     std::string appended = "x";
     if (codepage::AppendUtf8(wide, appended)) EXPECT_EQ(appended, "x" + expected) << "round " << round;
     else EXPECT_EQ(appended, "x") << "round " << round;

@@ -18,6 +18,10 @@ std::recursive_mutex& LayoutLock() {
   return lock;
 }
 
+int DesignFontHeightOf(int size) {
+  return frxNearest(size * static_cast<double>(TfrxDrawText::kDesignPixelsPerInch) / 72.0);
+}
+
 }  // namespace
 
 TfrxDrawText::TfrxDrawText()
@@ -29,7 +33,7 @@ TfrxDrawText::TfrxDrawText()
       cumulative_(kAdvanceArraySize),
       layout_(std::make_shared<TLayout>()),
       cache_(std::make_unique<TLayoutCache>(kLayoutCacheEntries)) {
-  UseFont(TFont{});
+  designFontHeight_ = DesignFontHeightOf(font_.Size);
 }
 
 TfrxDrawText::~TfrxDrawText() = default;
@@ -43,9 +47,12 @@ TfrxDrawText& frxDrawText() {
 }
 
 void TfrxDrawText::UseFont(const TFont& font) {
+  // Memo after memo in the font of the one before: nothing changes (a size out of
+  // bounds never compares equal to the bounded one kept).
+  if (font == font_) return;
   font_ = font;
   font_.Size = std::clamp(font.Size, 1, kMaxFontSize);
-  designFontHeight_ = frxNearest(font_.Size * static_cast<double>(kDesignPixelsPerInch) / 72.0);
+  designFontHeight_ = DesignFontHeightOf(font_.Size);
   // The measuring canvas gets its font when measuring: MeasureDesign sets every style.
 }
 
@@ -113,24 +120,31 @@ void TfrxDrawText::MeasureSegment(TCanvas& canvas, std::u16string_view text,
 }
 
 void TfrxDrawText::MeasureDesign(std::u16string_view text, const TfrxHTMLTags& tags,
-                                 bool withSpacing) {
+                                 bool withSpacing, bool oneStyle) {
   EnsureAdvanceCapacity(text.size());
   TCanvas& canvas = *measuringCanvas_;
   TCanvasLock lock(canvas);
   TCanvasFont font = CanvasFont(font_, kDesignPixelsPerInch);
   for (size_t from = 0; from < text.size();) {
-    size_t to = from + 1;
+    size_t to = oneStyle ? text.size() : from + 1;
     while (to < text.size() && tags[to].Style == tags[from].Style) ++to;
     font.Style = tags[from].Style;
     canvas.SetFont(font);
     MeasureSegment(canvas, text.substr(from, to - from), designAdvances_, from);
     from = to;
   }
-  const int spacing = withSpacing ? frxNearest(charSpacing_ * kDesignScale) : 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (tags[i].Small) designAdvances_[i] = frxNearest(designAdvances_[i] / 1.5);
-    designAdvances_[i] = std::clamp(designAdvances_[i] + spacing, -kMaxAdvance, kMaxAdvance);
+  int* const advances = designAdvances_.data();
+  const size_t n = text.size();
+  const auto reduce = [&](size_t i) { advances[i] = frxNearest(advances[i] / 1.5); };
+  if (!oneStyle) {
+    for (size_t i = 0; i < n; ++i)
+      if (tags[i].Small) reduce(i);
+  } else if (n > 0 && tags[0].Small) {
+    for (size_t i = 0; i < n; ++i) reduce(i);
   }
+  // Apart from the reduced sizes, one loop without branches.
+  const int spacing = withSpacing ? frxNearest(charSpacing_ * kDesignScale) : 0;
+  for (size_t i = 0; i < n; ++i) advances[i] = std::clamp(advances[i] + spacing, -kMaxAdvance, kMaxAdvance);
 }
 
 int TfrxDrawText::DeviceFontHeight(TCanvas& canvas, int size) const {

@@ -75,14 +75,14 @@ void TfrxDrawText::LayOutText(const TWideStrings& lines) {
     out.Source += u"\r\n";
     text.clear();
     tags.clear();
-    parser.ParseLine(line, offset, allowTags_, text, tags);
+    const bool oneStyle = parser.ParseLine(line, offset, allowTags_, text, tags);
     if (text.empty()) {
       // A line of tags only still takes a line; it starts where its tags start.
       text = u" ";
       tags.push_back(parser.CurrentRecord(static_cast<int>(offset + 1)));
     }
     const int first = out.Lines.Count();
-    WrapLine(out, text, tags, maxFirst, maxRest);
+    WrapLine(out, text, tags, maxFirst, maxRest, oneStyle);
     if (out.Lines.Count() == first) EmitLine(out, u" ", tags, 0, 1, false);  // spaces only
     const int last = out.Lines.Count() - 1;
     if (first == last) {
@@ -118,13 +118,13 @@ void TfrxDrawText::EmitLine(TLayout& out, const std::u16string& text, const Tfrx
 }
 
 void TfrxDrawText::WrapLine(TLayout& out, std::u16string& text, TfrxHTMLTags& tags, int maxFirst,
-                            int maxRest) {
+                            int maxRest, bool oneStyle) {
   const size_t n = text.size();
   if (!wordWrap_ || n <= 1) {
     EmitWholeLine(out, text, tags);
     return;
   }
-  MeasureDesign(text, tags, true);
+  MeasureDesign(text, tags, true, oneStyle);
   int64_t total = 0;
   for (size_t i = 0; i < n; ++i) cumulative_[i] = total += designAdvances_[i];
   if (total < maxFirst) {
@@ -208,7 +208,7 @@ double TfrxDrawText::WidestLineWidth() {
   const TLayout& layout = *layout_;
   for (int i = 0; i < layout.Lines.Count(); ++i) {
     const std::u16string& line = layout.Lines[i];
-    MeasureDesign(line, layout.Runs[static_cast<size_t>(i)], false);
+    MeasureDesign(line, layout.Runs[static_cast<size_t>(i)], false, false);
     int64_t width = 0;
     for (size_t k = 0; k < line.size(); ++k) width += designAdvances_[k];
     width += frxNearest(static_cast<double>(line.size()) * charSpacing_ * kDesignScale);

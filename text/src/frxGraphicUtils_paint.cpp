@@ -147,7 +147,7 @@ void TfrxDrawText::PaintLine(TCanvas& canvas, int line, double x, double y,
   const size_t length = text.size();
   const int last = static_cast<int>(length) - 1;
 
-  MeasureDesign(text, tags, true);
+  MeasureDesign(text, tags, true, false);
   int64_t design = 0;
   for (size_t i = 0; i < length; ++i) design += designAdvances_[i];
   MeasureDevice(canvas, text, tags);

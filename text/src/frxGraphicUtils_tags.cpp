@@ -89,16 +89,18 @@ TfrxHTMLTag TfrxHTMLTagsParser::CurrentRecord(int position) {
   return tag;
 }
 
-void TfrxHTMLTagsParser::ParseLine(std::u16string_view line, size_t offset, bool allowTags,
+bool TfrxHTMLTagsParser::ParseLine(std::u16string_view line, size_t offset, bool allowTags,
                                    std::u16string& text, TfrxHTMLTags& tags) {
   // At most one record per character: tags take none.
   tags.reserve(tags.size() + line.size());
+  bool tagged = false;
   size_t i = 0;
   while (i < line.size()) {
     if (allowTags && line[i] == u'<') {
       const size_t length = ApplyTag(line, i);
       if (length > 0) {
         i += length;
+        tagged = true;
         continue;
       }
     }
@@ -119,6 +121,7 @@ void TfrxHTMLTagsParser::ParseLine(std::u16string_view line, size_t offset, bool
       previous_ = same;
     }
   }
+  return !tagged;
 }
 
 size_t TfrxHTMLTagsParser::ApplyTag(std::u16string_view line, size_t i) {

@@ -17,8 +17,9 @@ class TfrxHTMLTagsParser {
 
   // Parses one source line whose first character sits at `offset` in the source text
   // (0-based). Appends the remaining characters to `text` and their records to `tags`.
-  // Without `allowTags` every character is text in the default style.
-  void ParseLine(std::u16string_view line, size_t offset, bool allowTags, std::u16string& text,
+  // Without `allowTags` every character is text in the default style. True when the
+  // line held no tag, so that every record has one style and size.
+  bool ParseLine(std::u16string_view line, size_t offset, bool allowTags, std::u16string& text,
                  TfrxHTMLTags& tags);
 
   // The record a character would get at `position` in the current state.

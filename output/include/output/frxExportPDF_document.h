@@ -86,6 +86,7 @@ class TfrxPDFDocument {
  private:
   struct TOutlineNode;
   class TPageContent;
+  class TMemoBoxes;
   class TContentCompressor;
 
   // The content stream of the page ended last, when there is one.
@@ -115,6 +116,7 @@ class TfrxPDFDocument {
   std::vector<int> pageIndexes_;    // prepared page index of each exported page
   std::vector<double> pageHeights_;  // points
   std::unique_ptr<TPageContent> page_;
+  std::unique_ptr<TMemoBoxes> memoBoxes_;  // shared by the pages
   std::unique_ptr<TContentCompressor> compressor_;
   int pendingContent_ = 0;  // object number of a content stream not written yet
   size_t pendingPlainSize_ = 0;

@@ -97,6 +97,8 @@ class TfrxPDFFont {
   TfrxPDFGlyphLine ShapeLine(std::u16string_view text, bool rightToLeft);
   // A left-to-right line of the face's simple characters, glyph by glyph into simpleLine_.
   bool SimpleLine(std::u16string_view text);
+  // simpleLine_ from `table`; false at a character the table has no glyph for.
+  bool GlyphsFrom(const TfrxPDFSimpleGlyphs& table, std::u16string_view text);
   void Record(uint16_t glyph, int advance, std::u16string chars);
   std::string ToUnicodeMap(const std::string& cmapName) const;
   std::vector<uint8_t> FontFileBytes(const TfrxPDFFontOptions& options) const;
@@ -118,6 +120,8 @@ class TfrxPDFFont {
   };
   std::unordered_map<std::u16string, TfrxPDFGlyphLine, TLineHash, std::equal_to<>> shaped_[2];  // LTR, RTL
   std::shared_ptr<const TfrxPDFSimpleGlyphs> simple_;
+  // The simple characters whose glyphs are recorded (in usedGlyphs_) already.
+  std::unique_ptr<TfrxPDFSimpleGlyphs> recorded_;
   TfrxPDFGlyphLine simpleLine_;
 };
 

@@ -177,7 +177,9 @@ class TfrxDrawText {
   TLayout& OwnLayout();
   // Lays out one source line's characters; may take `text` and `tags` over, leaving them
   // empty.
-  void WrapLine(TLayout& out, std::u16string& text, TfrxHTMLTags& tags, int maxFirst, int maxRest);
+  // `oneStyle`: every record has the style and size of the first (no tag inside the line).
+  void WrapLine(TLayout& out, std::u16string& text, TfrxHTMLTags& tags, int maxFirst, int maxRest,
+                bool oneStyle);
   static void EmitWholeLine(TLayout& out, std::u16string& text, TfrxHTMLTags& tags);
   static void EmitLine(TLayout& out, const std::u16string& text, const TfrxHTMLTags& tags,
                        size_t from, size_t to, bool hyphen);
@@ -185,8 +187,10 @@ class TfrxDrawText {
 
   // Measuring: per-character advances into designAdvances_ (the design resolution, with
   // the reduced sizes and, when asked, the character spacing) or deviceAdvances_.
+  // `oneStyle` (the usual line) spares looking for style changes record by record.
   void EnsureAdvanceCapacity(size_t count);
-  void MeasureDesign(std::u16string_view text, const TfrxHTMLTags& tags, bool withSpacing);
+  void MeasureDesign(std::u16string_view text, const TfrxHTMLTags& tags, bool withSpacing,
+                     bool oneStyle);
   void MeasureDevice(TCanvas& canvas, std::u16string_view text, const TfrxHTMLTags& tags);
   void MeasureSegment(TCanvas& canvas, std::u16string_view text, std::vector<int>& advances,
                       size_t from);
