@@ -264,6 +264,28 @@ TEST_F(ReportClasses, SenderSelfOutlineAnchorsAndNewObjectsReachTheReport) {
   EXPECT_EQ(note.engine->GetAnchorPage("poczatek"), 1);
 }
 
+// "Self" is the view printed last: memo expressions read their own view, and a procedure
+// that prints bands reads the last view those printed as soon as each call returns.
+TEST_F(ReportClasses, SelfIsTheViewPrintedLast) {
+  DeliveryNote note;
+  note.report->EngineOptions().KeepTemplateCopy = false;
+  note.titleMemo->SetText(u"[Self.Name]");
+  dynamic_cast<TfrxMemoView*>(note.remarks->FindObject("Uwaga"))->SetText(u"[Self.Name] w [Self.Parent.Name]");
+  note.page->SetOnManualBuild("Strona1OnManualBuild");
+  note.Run("PascalScript", {"procedure Strona1OnManualBuild(Sender: TfrxComponent);",
+                            "begin",
+                            "  Engine.ShowBand(Naglowek);",
+                            "  Set('PoNaglowku', Self.Name);",
+                            "  Engine.ShowBand(Uwagi);",
+                            "  Set('PoUwagach', Self.Name);",
+                            "end;",
+                            "begin end."});
+  ASSERT_EQ(note.report->Errors().Count(), 0) << note.report->Errors().Text();
+  EXPECT_EQ(note.Output(), std::vector<std::string>{"Naglowek: Tytul; Uwagi: Uwaga w Uwagi"});
+  EXPECT_EQ(fsVarToText(note.report->Variables().Get("PoNaglowku")), "Tytul");
+  EXPECT_EQ(fsVarToText(note.report->Variables().Get("PoUwagach")), "Uwaga");
+}
+
 TEST_F(ReportClasses, DatasetsAreWalkedAndReadByScripts) {
   DeliveryNote note;
   auto* goods = new TfrxUserDataSet(note.report.get());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,50 @@ TEST_F(ReportWithScript, ValueAndSelfReachTheCurrentProgram) {
       EXPECT_EQ(script->ComponentOfValue(self), row == 2 ? &memo : nullptr) << "run " << run;
     }
   }
+}
+
+// "Self" is written only when the script may read it: every read sees the last view
+// set, a view destroyed meanwhile reads as nothing, and a program prepared again starts
+// without one.
+TEST_F(ReportWithScript, SelfReadsTheLastViewSet) {
+  TfrxReport report;
+  auto* script = dynamic_cast<TfsReportScript*>(report.Script());
+  ASSERT_NE(script, nullptr);
+  script->Reset("PascalScript");
+  script->RegisterReport(report);
+  TfrxMemoView first(nullptr), second(nullptr);
+  first.SetName("Pierwszy");
+  second.SetName("Drugi");
+  auto selfName = [&] {
+    Variant name;
+    std::string error;
+    EXPECT_TRUE(script->Evaluate("Self.Name", name, error)) << error;
+    return fsVarToText(name);
+  };
+  auto selfObject = [&] {
+    Variant self;
+    EXPECT_TRUE(script->FindVariable("Self", self));
+    return script->ComponentOfValue(self);
+  };
+
+  script->SetSelfVariable(&first);
+  script->SetSelfVariable(&second);
+  EXPECT_EQ(selfName(), "Drugi");
+  script->SetSelfVariable(&first);
+  EXPECT_EQ(selfObject(), &first);
+  EXPECT_EQ(selfName(), "Pierwszy");
+
+  auto gone = std::make_unique<TfrxMemoView>(nullptr);
+  script->SetSelfVariable(gone.get());
+  gone.reset();
+  EXPECT_EQ(selfObject(), nullptr);
+  script->SetSelfVariable(&second);
+  EXPECT_EQ(selfObject(), &second);
+
+  script->SetSelfVariable(&first);
+  script->Reset("PascalScript");
+  script->RegisterReport(report);
+  EXPECT_EQ(selfObject(), nullptr);
 }
 
 TEST_F(ReportWithScript, CompileErrorsReachTheReportsErrors) {
