@@ -40,7 +40,7 @@ void TfsReportScript::NewCache() {
 }
 
 void TfsReportScript::Reset(const std::string& language) {
-  WritePendingSelf();
+  WritePending();
   language_ = language;
   script_->ClearProgram();
   script_->SyntaxType = language;
@@ -49,7 +49,7 @@ void TfsReportScript::Reset(const std::string& language) {
 
 void TfsReportScript::AddObject(const std::string& name, TfrxComponent* object) {
   if (name.empty() || !object) return;
-  WritePendingSelf();
+  WritePending();
   // A class the modules do not list (a dataset of the host's, a view of a plug-in) is
   // declared for good, like the listed ones.
   script_->CurrentOwner = fsSystemOwner;
@@ -60,7 +60,7 @@ void TfsReportScript::AddObject(const std::string& name, TfrxComponent* object) 
 }
 
 void TfsReportScript::RegisterReport(TfrxReport& report) {
-  WritePendingSelf();
+  WritePending();
   TfsScript& s = *script_;
   s.CurrentOwner = fsOwnerTagOf(this);
   DeclareReportObject(s, "Report", ObjectValue(&report), "TfrxReport");
@@ -96,7 +96,7 @@ void TfsReportScript::RegisterReport(TfrxReport& report) {
 
 bool TfsReportScript::Compile(const std::vector<std::string>& lines, const std::string& language,
                               TfrxScriptError& error) {
-  WritePendingSelf();
+  WritePending();
   script_->SyntaxType = language;
   script_->Lines = lines;
   if (script_->CompileScript()) return true;
@@ -173,7 +173,7 @@ bool TfsReportScript::Evaluate(const std::string& expression, Variant& result, s
 }
 
 bool TfsReportScript::FindVariable(const std::string& name, Variant& value) const {
-  WritePendingSelf();
+  WritePending();
   auto* variable = dynamic_cast<TfsVariable*>(script_->FindLocalSymbol(name));
   if (!variable) return false;
   value = variable->ReadValue();
@@ -190,12 +190,23 @@ TfsCustomVariable* TfsReportScript::LocalSymbol(TCachedSymbol& cache, const char
 }
 
 void TfsReportScript::SetValueVariable(const Variant& value) {
+  if (runningDepth_ > 0) {
+    valuePending_ = false;
+    WriteValue(value);
+  } else {
+    // Kept in one place whose text capacity is reused: cheaper than the variable's write.
+    pendingValue_ = value;
+    valuePending_ = true;
+  }
+}
+
+void TfsReportScript::WriteValue(const Variant& value) const {
   if (TfsCustomVariable* variable = LocalSymbol(value_, "Value")) variable->WriteValue(value);
 }
 
 void TfsReportScript::SetSelfVariable(TfrxComponent* view) {
-  // Making the view's stand-in costs more than most objects' whole printing; scripts
-  // rarely read "Self", so it waits until they may.
+  // Finding the view's stand-in is most of the write's cost, and scripts rarely read
+  // "Self": it waits until they may.
   if (runningDepth_ > 0) {
     pendingSelf_.Drop();
     WriteSelf(view);
@@ -208,12 +219,16 @@ void TfsReportScript::WriteSelf(TfrxComponent* view) const {
   if (TfsCustomVariable* variable = LocalSymbol(self_, "Self")) variable->WriteValue(ObjectValue(view));
 }
 
-void TfsReportScript::WritePendingSelf() const {
+void TfsReportScript::WritePending() const {
   if (pendingSelf_.Pending()) WriteSelf(pendingSelf_.Take());
+  if (valuePending_) {
+    valuePending_ = false;
+    WriteValue(pendingValue_);
+  }
 }
 
 TfsReportScript::TRunning::TRunning(const TfsReportScript& owner) : depth_(owner.runningDepth_) {
-  owner.WritePendingSelf();
+  owner.WritePending();
   ++depth_;
 }
 

@@ -264,9 +264,9 @@ TEST_F(ReportClasses, SenderSelfOutlineAnchorsAndNewObjectsReachTheReport) {
   EXPECT_EQ(note.engine->GetAnchorPage("poczatek"), 1);
 }
 
-// "Self" is the view printed last: memo expressions read their own view, and a procedure
-// that prints bands reads the last view those printed as soon as each call returns.
-TEST_F(ReportClasses, SelfIsTheViewPrintedLast) {
+// "Self" and "Value" are of the view printed last: memo expressions read their own view,
+// and a procedure that prints bands reads what those printed as soon as each call returns.
+TEST_F(ReportClasses, SelfAndValueAreOfTheViewPrintedLast) {
   DeliveryNote note;
   note.report->EngineOptions().KeepTemplateCopy = false;
   note.titleMemo->SetText(u"[Self.Name]");
@@ -278,12 +278,14 @@ TEST_F(ReportClasses, SelfIsTheViewPrintedLast) {
                             "  Set('PoNaglowku', Self.Name);",
                             "  Engine.ShowBand(Uwagi);",
                             "  Set('PoUwagach', Self.Name);",
+                            "  Set('WartoscPoUwagach', Value);",
                             "end;",
                             "begin end."});
   ASSERT_EQ(note.report->Errors().Count(), 0) << note.report->Errors().Text();
   EXPECT_EQ(note.Output(), std::vector<std::string>{"Naglowek: Tytul; Uwagi: Uwaga w Uwagi"});
   EXPECT_EQ(fsVarToText(note.report->Variables().Get("PoNaglowku")), "Tytul");
   EXPECT_EQ(fsVarToText(note.report->Variables().Get("PoUwagach")), "Uwaga");
+  EXPECT_EQ(fsVarToText(note.report->Variables().Get("WartoscPoUwagach")), "Uwagi");
 }
 
 TEST_F(ReportClasses, DatasetsAreWalkedAndReadByScripts) {

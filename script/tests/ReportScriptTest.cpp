@@ -113,10 +113,10 @@ TEST_F(ReportWithScript, ValueAndSelfReachTheCurrentProgram) {
   }
 }
 
-// "Self" is written only when the script may read it: every read sees the last view
-// set, a view destroyed meanwhile reads as nothing, and a program prepared again starts
-// without one.
-TEST_F(ReportWithScript, SelfReadsTheLastViewSet) {
+// "Self" and "Value" are written only when the script may read them: every read sees the
+// last ones set, a view destroyed meanwhile reads as nothing, and a program prepared
+// again starts without them.
+TEST_F(ReportWithScript, SelfAndValueReadTheLastOnesSet) {
   TfrxReport report;
   auto* script = dynamic_cast<TfsReportScript*>(report.Script());
   ASSERT_NE(script, nullptr);
@@ -125,12 +125,13 @@ TEST_F(ReportWithScript, SelfReadsTheLastViewSet) {
   TfrxMemoView first(nullptr), second(nullptr);
   first.SetName("Pierwszy");
   second.SetName("Drugi");
-  auto selfName = [&] {
-    Variant name;
+  auto evaluate = [&](const char* expression) {
+    Variant result;
     std::string error;
-    EXPECT_TRUE(script->Evaluate("Self.Name", name, error)) << error;
-    return fsVarToText(name);
+    EXPECT_TRUE(script->Evaluate(expression, result, error)) << error;
+    return fsVarToText(result);
   };
+  auto selfName = [&] { return evaluate("Self.Name"); };
   auto selfObject = [&] {
     Variant self;
     EXPECT_TRUE(script->FindVariable("Self", self));
@@ -151,10 +152,21 @@ TEST_F(ReportWithScript, SelfReadsTheLastViewSet) {
   script->SetSelfVariable(&second);
   EXPECT_EQ(selfObject(), &second);
 
+  script->SetValueVariable(Variant(std::string("tekst")));
+  script->SetValueVariable(Variant(int32_t{5}));
+  EXPECT_EQ(evaluate("Value + 1"), "6");
+  script->SetValueVariable(Variant(std::string("drugi")));
+  Variant value;
+  ASSERT_TRUE(script->FindVariable("Value", value));
+  EXPECT_EQ(fsVarToText(value), "drugi");
+
   script->SetSelfVariable(&first);
+  script->SetValueVariable(Variant(int32_t{7}));
   script->Reset("PascalScript");
   script->RegisterReport(report);
   EXPECT_EQ(selfObject(), nullptr);
+  ASSERT_TRUE(script->FindVariable("Value", value));
+  EXPECT_TRUE(value.isNull());
 }
 
 TEST_F(ReportWithScript, CompileErrorsReachTheReportsErrors) {

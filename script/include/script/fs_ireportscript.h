@@ -20,10 +20,10 @@
 //   (frxClassRTTI.h): "Report", "Engine", "Outline", every named object of the report,
 //   "Self" (the view being printed) and the argument of every event procedure.
 //   fsUseScriptEngineForReports registers the class modules (frxRegisterScriptModules).
-// - "Self" is written lazily: outside running script code, SetSelfVariable only notes
-//   the view, and every other call (and Script()) writes it into the variable first, so
-//   whoever reads the variable sees the last view set. A view destroyed before that is
-//   written as null.
+// - "Self" and "Value" are written lazily: outside running script code,
+//   SetSelfVariable and SetValueVariable only note the view and the value, and every
+//   other call (and Script()) writes them into the variables first, so whoever reads the
+//   variables sees the last ones set. A view destroyed before that is written as null.
 
 #include <cstdint>
 #include <map>
@@ -58,7 +58,7 @@ class TfsReportScript : public TfrxReportScript {
   TfrxComponent* ComponentOfValue(const Variant& value) const override;
 
   TfsScript& Script() const {
-    WritePendingSelf();
+    WritePending();
     return *script_;
   }
 
@@ -79,7 +79,8 @@ class TfsReportScript : public TfrxReportScript {
     TfrxComponent* view_ = nullptr;
     bool pending_ = false;
   };
-  // Counts the calls into script code under way: "Self" set meanwhile is written at once.
+  // Counts the calls into script code under way: "Self" and "Value" set meanwhile are
+  // written at once.
   class TRunning {
    public:
     explicit TRunning(const TfsReportScript& owner);
@@ -90,8 +91,9 @@ class TfsReportScript : public TfrxReportScript {
    private:
     int& depth_;
   };
-  void WritePendingSelf() const;
+  void WritePending() const;
   void WriteSelf(TfrxComponent* view) const;
+  void WriteValue(const Variant& value) const;
 
   struct CachedExpression {
     std::string function;  // the compiled function's name, empty when it failed
@@ -114,6 +116,8 @@ class TfsReportScript : public TfrxReportScript {
   std::string language_ = "PascalScript";
   mutable TCachedSymbol self_, value_;
   mutable TPendingSelf pendingSelf_;
+  mutable Variant pendingValue_;
+  mutable bool valuePending_ = false;
   mutable int runningDepth_ = 0;
 };
 
