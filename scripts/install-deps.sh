@@ -18,7 +18,7 @@ packages=(
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-liberation2 fonts-dejavu-core
   # pictures, compression, encryption, identifiers
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev libdeflate-dev nettle-dev uuid-dev
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libisal-dev nettle-dev uuid-dev
   # the programs' allocator (tcmalloc)
   libgoogle-perftools-dev
   # metafiles: enhanced ones through libemf2svg, Windows ones through libwmf, drawn by Qt SVG

@@ -1,6 +1,6 @@
 # PDF export: the object writer, the security handler, the fonts and the filter.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(TAVREL_PDF REQUIRED IMPORTED_TARGET harfbuzz-subset nettle zlib libdeflate uuid)
+pkg_check_modules(TAVREL_PDF REQUIRED IMPORTED_TARGET harfbuzz-subset nettle zlib libisal uuid)
 
 list(APPEND OUTPUT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/frxExportPDF.cpp

@@ -2,15 +2,17 @@
 
 #include "output/frxExportPDF_writer.h"
 
-#include <libdeflate.h>
+#include <isa-l/igzip_lib.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "output/frxExportPDF_crypt.h"
 #include "platform/CodePage.h"
@@ -244,26 +246,36 @@ std::string PdfEscapeLiteral(std::string_view bytes) {
   return out;
 }
 
-std::string PdfDeflate(std::string_view data, int level) {
-  // libdeflate rather than zlib: the same zlib format, written about twice as fast at
-  // the fastest level (every page's content and every font file goes through here).
-  // A compressor per level and thread, as each one keeps its own work memory.
-  struct TCompressor {
-    libdeflate_compressor* c = nullptr;
-    ~TCompressor() {
-      if (c) libdeflate_free_compressor(c);
+std::string PdfDeflate(std::string_view data) {
+  // ISA-L's fastest level rather than zlib's: the same zlib format, written two to three
+  // times as fast (every page's content and every font file goes through here), for
+  // output a few percent larger. Its work memory is kept per thread.
+  if (data.size() >= UINT32_MAX / 2) throw std::length_error("PDF: stream too large to compress");
+  thread_local std::vector<uint8_t> workMemory(ISAL_DEF_LVL1_DEFAULT);
+  // Room for stored blocks, should the data not compress; overflow is retried larger.
+  size_t room = data.size() + data.size() / 16 + 1024;
+  for (;;) {
+    std::string out(room, '\0');
+    isal_zstream stream;
+    isal_deflate_stateless_init(&stream);
+    stream.level = 1;
+    stream.level_buf = workMemory.data();
+    stream.level_buf_size = static_cast<uint32_t>(workMemory.size());
+    stream.gzip_flag = IGZIP_ZLIB;
+    stream.end_of_stream = 1;
+    stream.flush = NO_FLUSH;
+    stream.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uint32_t>(data.size());
+    stream.next_out = reinterpret_cast<uint8_t*>(out.data());
+    stream.avail_out = static_cast<uint32_t>(out.size());
+    const int result = isal_deflate_stateless(&stream);
+    if (result == COMP_OK) {
+      out.resize(stream.total_out);
+      return out;
     }
-  };
-  thread_local TCompressor compressors[13];
-  level = std::clamp(level, 1, 12);
-  TCompressor& slot = compressors[level];
-  if (!slot.c) slot.c = libdeflate_alloc_compressor(level);
-  if (!slot.c) throw std::bad_alloc();
-  std::string out(libdeflate_zlib_compress_bound(slot.c, data.size()), '\0');
-  const size_t size = libdeflate_zlib_compress(slot.c, data.data(), data.size(), out.data(), out.size());
-  if (size == 0) throw std::runtime_error("PDF: compression failed");
-  out.resize(size);
-  return out;
+    if (result != STATELESS_OVERFLOW || room >= UINT32_MAX / 2) throw std::runtime_error("PDF: compression failed");
+    room *= 2;
+  }
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 // The PDF file's numbers, strings, objects and the security handler.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +114,32 @@ TEST(PdfNumberTest, ColoursAsThreeFractions) {
 TEST(PdfStringTest, UnicodeHexAndEscapedLiterals) {
   EXPECT_EQ(PdfUnicodeHexString(u"Zażółć"), "<FEFF005A0061017C00F301420107>");
   EXPECT_EQ(PdfEscapeLiteral("a(b)\\c\r\nd"), "a\\(b\\)\\\\c\\r\\nd");
+}
+
+// What deflating wrote must inflate back to the very bytes, whatever they are: empty,
+// repetitive page content, and random bytes that do not compress at all (stored blocks
+// need more room than the data).
+TEST(PdfDeflateTest, InflatesBackToTheSameBytes) {
+  std::string content;
+  for (int i = 0; i < 2000; ++i) content += "q\r\n28.85 745.90 m\r\n62.60 745.90 l\r\nS\r\n";
+  std::string noise(1 << 20, '\0');
+  std::mt19937 random(7);
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""}, {"one byte", "x"}, {"page content", content}, {"random bytes", noise}};
+  for (const auto& [name, plain] : cases) {
+    SCOPED_TRACE(name);
+    const std::string packed = PdfDeflate(plain);
+    ASSERT_GE(packed.size(), 6u);
+    EXPECT_EQ(static_cast<unsigned char>(packed[0]) & 0x0F, 8) << "zlib header, method deflate";
+    std::string back(plain.size() + 1, '\0');
+    uLongf backSize = back.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &backSize,
+                         reinterpret_cast<const Bytef*>(packed.data()), packed.size()), Z_OK);
+    back.resize(backSize);
+    EXPECT_TRUE(back == plain);
+  }
+  EXPECT_LT(PdfDeflate(content).size(), content.size() / 10);
 }
 
 TEST(PdfWriterTest, ObjectsNumberedInOrderAndPlacedLater) {

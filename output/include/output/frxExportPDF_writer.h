@@ -59,8 +59,9 @@ inline char* PutPdfHex4(char* at, uint16_t value) {
 std::string PdfUnicodeHexString(std::u16string_view text);
 // A literal string's body: LF, CR, "(", ")" and backslash escaped.
 std::string PdfEscapeLiteral(std::string_view bytes);
-// zlib format at the given level, 1 to 12 (1 is the export's: fastest).
-std::string PdfDeflate(std::string_view data, int level = 1);
+// zlib format at the fastest level (the export's). Data of 4 GB or more is refused with
+// std::length_error.
+std::string PdfDeflate(std::string_view data);
 
 class TfrxPDFWriter {
  public:
