@@ -282,7 +282,9 @@ TEST_F(ReportClasses, SelfAndValueAreOfTheViewPrintedLast) {
                             "end;",
                             "begin end."});
   ASSERT_EQ(note.report->Errors().Count(), 0) << note.report->Errors().Text();
-  EXPECT_EQ(note.Output(), std::vector<std::string>{"Naglowek: Tytul; Uwagi: Uwaga w Uwagi"});
+  // The title and the summary print on their own too, around the procedure's two bands.
+  EXPECT_EQ(note.Output(), std::vector<std::string>{
+                               "Naglowek: Tytul; Naglowek: Tytul; Uwagi: Uwaga w Uwagi; Uwagi: Uwaga w Uwagi"});
   EXPECT_EQ(fsVarToText(note.report->Variables().Get("PoNaglowku")), "Tytul");
   EXPECT_EQ(fsVarToText(note.report->Variables().Get("PoUwagach")), "Uwaga");
   EXPECT_EQ(fsVarToText(note.report->Variables().Get("WartoscPoUwagach")), "Uwagi");
