@@ -33,6 +33,8 @@ std::string TfrxComponent::WriteDifferences(const TfrxComponent* reference) cons
 }
 
 void TfrxFrame::WriteDifferences(const TfrxFrame& r, std::string& out) const {
+  // Most output copies keep their template's frame: nothing to write.
+  if (SameValues(r)) return;
   const bool colorWritten = color_ != r.color_;
   const bool styleWritten = style_ != r.style_;
   const bool widthWritten = FloatDiffers(width_, r.width_);

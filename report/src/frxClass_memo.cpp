@@ -260,20 +260,22 @@ void TfrxCustomMemoView::WriteMemoDifferences(const TfrxCustomMemoView& r, std::
   BoolAttr(out, "Highlight.Active", highlight_.Active(), r.highlight_.Active());
   FloatAttr(out, "LineSpacing", lineSpacing_, r.lineSpacing_);
   BoolAttr(out, "UseDefaultCharset", useDefaultCharset_, r.useDefaultCharset_);
-  // The text always, without its final line break: the lines joined by CR LF.
-  std::string utf8;
+  // The text always, without its final line break: the lines joined by CR LF, encoded
+  // straight into the output and escaped there.
+  out += " u=\"";
+  const size_t textStart = out.size();
   bool encoded = true;
   for (int i = 0; i < lines_.Count() && encoded; ++i) {
-    if (i > 0) utf8 += "\r\n";
-    encoded = codepage::AppendUtf8(lines_[i], utf8);
+    if (i > 0) out += "\r\n";
+    encoded = codepage::AppendUtf8(lines_[i], out);
   }
   if (!encoded) {
     // A lone surrogate: the whole text goes through the converter's own handling.
     const std::u16string whole = Text();
-    utf8 = codepage::WideToUtf8(std::u16string_view(whole).substr(0, whole.size() - 2));
+    out.resize(textStart);
+    out += codepage::WideToUtf8(std::u16string_view(whole).substr(0, whole.size() - 2));
   }
-  out += " u=\"";
-  AppendEscapedXMLText(out, utf8);
+  EscapeXMLTextFrom(out, textStart);
   out += '"';
   FloatAttr(out, "ParagraphGap", paragraphGap_, r.paragraphGap_);
   IntAttr(out, "Rotation", rotation_, r.rotation_);

@@ -54,6 +54,10 @@ void TfrxFrameLine::Assign(const TfrxFrameLine& source) {
   width_ = source.width_;
 }
 
+bool TfrxFrameLine::SameValues(const TfrxFrameLine& other) const {
+  return color_ == other.color_ && style_ == other.style_ && width_ == other.width_;
+}
+
 bool TfrxFrameLine::IsColorStored() const { return color_ != frame_->Color(); }
 bool TfrxFrameLine::IsStyleStored() const { return style_ != frame_->Style(); }
 bool TfrxFrameLine::IsWidthStored() const { return width_ != frame_->Width(); }
@@ -112,6 +116,13 @@ void TfrxFrame::Assign(const TfrxFrame& source) {
   topLine_.Assign(source.topLine_);
   rightLine_.Assign(source.rightLine_);
   bottomLine_.Assign(source.bottomLine_);
+}
+
+bool TfrxFrame::SameValues(const TfrxFrame& other) const {
+  return color_ == other.color_ && dropShadow_ == other.dropShadow_ && shadowWidth_ == other.shadowWidth_ &&
+         shadowColor_ == other.shadowColor_ && style_ == other.style_ && typ_ == other.typ_ &&
+         width_ == other.width_ && leftLine_.SameValues(other.leftLine_) && topLine_.SameValues(other.topLine_) &&
+         rightLine_.SameValues(other.rightLine_) && bottomLine_.SameValues(other.bottomLine_);
 }
 
 // ---------------------------------------------------------------------------------------

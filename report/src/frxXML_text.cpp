@@ -122,6 +122,15 @@ void AppendEscapedXMLText(std::string& out, std::string_view s) {
   }
 }
 
+void EscapeXMLTextFrom(std::string& out, size_t from) {
+  size_t first = from;
+  while (first < out.size() && !kEscapes[static_cast<unsigned char>(out[first])]) ++first;
+  if (first == out.size()) return;
+  const std::string rest = out.substr(first);
+  out.resize(first);
+  AppendEscapedXMLText(out, rest);
+}
+
 std::string UnescapeXMLText(std::string_view s) {
   const char* amp = static_cast<const char*>(std::memchr(s.data(), '&', s.size()));
   if (!amp) return std::string(s);

@@ -644,4 +644,34 @@ TEST(Differences, FrameSidesAgainstTheFrameOrTheReference) {
             " Frame.Color=\"255\" Frame.Typ=\"15\" Frame.TopLine.Color=\"16711680\" Frame.BottomLine.Width=\"3\"");
 }
 
+// Each value of a frame, changed alone, is written: none is taken for unchanged.
+TEST(Differences, EveryFrameValueChangedAloneIsWritten) {
+  struct Case {
+    const char* expected;
+    void (*change)(TfrxFrame&);
+  };
+  const Case cases[] = {
+      {" Frame.Color=\"255\"", [](TfrxFrame& f) { f.SetColor(clRed); }},
+      {" Frame.DropShadow=\"1\"", [](TfrxFrame& f) { f.SetDropShadow(true); }},
+      {" Frame.ShadowColor=\"255\"", [](TfrxFrame& f) { f.SetShadowColor(clRed); }},
+      {" Frame.ShadowWidth=\"2\"", [](TfrxFrame& f) { f.SetShadowWidth(2); }},
+      {" Frame.Style=\"1\"", [](TfrxFrame& f) { f.SetStyle(fsDash); }},
+      {" Frame.Typ=\"5\"", [](TfrxFrame& f) { f.SetTyp(5); }},
+      {" Frame.Width=\"2\"", [](TfrxFrame& f) { f.SetWidth(2); }},
+      {" Frame.LeftLine.Color=\"255\"", [](TfrxFrame& f) { f.LeftLine().SetColor(clRed); }},
+      {" Frame.TopLine.Style=\"1\"", [](TfrxFrame& f) { f.TopLine().SetStyle(fsDash); }},
+      {" Frame.RightLine.Width=\"0.5\"", [](TfrxFrame& f) { f.RightLine().SetWidth(0.5); }},
+      {" Frame.BottomLine.Color=\"255\"", [](TfrxFrame& f) { f.BottomLine().SetColor(clRed); }},
+      {" Frame.BottomLine.Style=\"1\"", [](TfrxFrame& f) { f.BottomLine().SetStyle(fsDash); }},
+      {" Frame.BottomLine.Width=\"3\"", [](TfrxFrame& f) { f.BottomLine().SetWidth(3); }},
+      // A float within the tolerance differs but is not written.
+      {"", [](TfrxFrame& f) { f.SetShadowWidth(4.00005); }},
+  };
+  for (const Case& c : cases) {
+    TfrxTestMemoView reference(nullptr), copy(nullptr);
+    c.change(copy.Frame());
+    EXPECT_EQ(copy.WriteDifferences(&reference), c.expected) << c.expected;
+  }
+}
+
 }  // namespace

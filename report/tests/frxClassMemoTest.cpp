@@ -417,6 +417,9 @@ TEST(MemoDifferences, TextAttributeIsTheWholeTextWithoutItsFinalBreak) {
     const std::string expected =
         " u=\"" + EscapeXMLText(codepage::WideToUtf8(std::u16string_view(whole).substr(0, whole.size() - 2))) + "\"";
     EXPECT_EQ(memo.WriteDifferences(&reference), expected) << codepage::WideToUtf8(whole);
+    // Written after other attributes, only the text is escaped.
+    memo.SetGapX(5);
+    EXPECT_EQ(memo.WriteDifferences(&reference), " GapX=\"5\"" + expected) << codepage::WideToUtf8(whole);
   }
 }
 

@@ -99,6 +99,9 @@ class EscapeRoundTrip : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(EscapeRoundTrip, EscapesAndReadsBack) {
   EXPECT_EQ(EscapeXMLText(GetParam().value), GetParam().escaped);
+  std::string inPlace = "<kept \"&\">" + GetParam().value;
+  EscapeXMLTextFrom(inPlace, 10);
+  EXPECT_EQ(inPlace, "<kept \"&\">" + GetParam().escaped);
   EXPECT_EQ(UnescapeXMLText(GetParam().escaped), GetParam().value);
 }
 
@@ -121,6 +124,9 @@ TEST(Escape, QuotEntityIsOneUnit) {
   EXPECT_EQ(EscapeXMLText("&quot;"), "&#34;");
   EXPECT_EQ(UnescapeXMLText(EscapeXMLText("&quot;")), "\"");
   EXPECT_EQ(EscapeXMLText("a&quot"), "a&#38;quot");  // without ';' it is an ampersand
+  std::string inPlace = "&quot;&quot;";
+  EscapeXMLTextFrom(inPlace, 6);
+  EXPECT_EQ(inPlace, "&quot;&#34;");
 }
 
 struct UnescapeCase {

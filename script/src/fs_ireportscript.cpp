@@ -40,6 +40,7 @@ void TfsReportScript::NewCache() {
 }
 
 void TfsReportScript::Reset(const std::string& language) {
+  WritePending();
   language_ = language;
   script_->ClearProgram();
   script_->SyntaxType = language;
@@ -48,6 +49,7 @@ void TfsReportScript::Reset(const std::string& language) {
 
 void TfsReportScript::AddObject(const std::string& name, TfrxComponent* object) {
   if (name.empty() || !object) return;
+  WritePending();
   // A class the modules do not list (a dataset of the host's, a view of a plug-in) is
   // declared for good, like the listed ones.
   script_->CurrentOwner = fsSystemOwner;
@@ -58,6 +60,7 @@ void TfsReportScript::AddObject(const std::string& name, TfrxComponent* object) 
 }
 
 void TfsReportScript::RegisterReport(TfrxReport& report) {
+  WritePending();
   TfsScript& s = *script_;
   s.CurrentOwner = fsOwnerTagOf(this);
   DeclareReportObject(s, "Report", ObjectValue(&report), "TfrxReport");
@@ -93,6 +96,7 @@ void TfsReportScript::RegisterReport(TfrxReport& report) {
 
 bool TfsReportScript::Compile(const std::vector<std::string>& lines, const std::string& language,
                               TfrxScriptError& error) {
+  WritePending();
   script_->SyntaxType = language;
   script_->Lines = lines;
   if (script_->CompileScript()) return true;
@@ -105,7 +109,10 @@ bool TfsReportScript::HasMainStatements() const {
   return script_->MainStatement && script_->MainStatement->Count() > 0;
 }
 
-void TfsReportScript::Execute() { script_->ExecuteScript(); }
+void TfsReportScript::Execute() {
+  TRunning running(*this);
+  script_->ExecuteScript();
+}
 
 void TfsReportScript::Terminate() { script_->TerminateScript(); }
 
@@ -113,10 +120,12 @@ void TfsReportScript::CallProcedure(const std::string& name, TfrxComponent* argu
   Variant args = Variant::Array(0, 0);
   args.at(0) = ObjectValue(argument);
   TfrxBandEventScope scope(argument);
+  TRunning running(*this);
   script_->CallScriptFunction(name, args);
 }
 
 void TfsReportScript::CallProcedureVar(const std::string& name, std::vector<Variant>& arguments) {
+  TRunning running(*this);
   if (arguments.empty()) {
     script_->CallScriptFunction(name, Variant());
     return;
@@ -128,6 +137,7 @@ void TfsReportScript::CallProcedureVar(const std::string& name, std::vector<Vari
 }
 
 bool TfsReportScript::Evaluate(const std::string& expression, Variant& result, std::string& errorText) {
+  TRunning running(*this);
   try {
     if (script_->RunningProgram) {
       // Called from a running procedure: its locals are in scope.
@@ -163,6 +173,7 @@ bool TfsReportScript::Evaluate(const std::string& expression, Variant& result, s
 }
 
 bool TfsReportScript::FindVariable(const std::string& name, Variant& value) const {
+  WritePending();
   auto* variable = dynamic_cast<TfsVariable*>(script_->FindLocalSymbol(name));
   if (!variable) return false;
   value = variable->ReadValue();
@@ -179,11 +190,65 @@ TfsCustomVariable* TfsReportScript::LocalSymbol(TCachedSymbol& cache, const char
 }
 
 void TfsReportScript::SetValueVariable(const Variant& value) {
+  if (runningDepth_ > 0) {
+    valuePending_ = false;
+    WriteValue(value);
+  } else {
+    // Kept in one place whose text capacity is reused: cheaper than the variable's write.
+    pendingValue_ = value;
+    valuePending_ = true;
+  }
+}
+
+void TfsReportScript::WriteValue(const Variant& value) const {
   if (TfsCustomVariable* variable = LocalSymbol(value_, "Value")) variable->WriteValue(value);
 }
 
 void TfsReportScript::SetSelfVariable(TfrxComponent* view) {
+  // Finding the view's stand-in is most of the write's cost, and scripts rarely read
+  // "Self": it waits until they may.
+  if (runningDepth_ > 0) {
+    pendingSelf_.Drop();
+    WriteSelf(view);
+  } else {
+    pendingSelf_.Hold(view);
+  }
+}
+
+void TfsReportScript::WriteSelf(TfrxComponent* view) const {
   if (TfsCustomVariable* variable = LocalSymbol(self_, "Self")) variable->WriteValue(ObjectValue(view));
+}
+
+void TfsReportScript::WritePending() const {
+  if (pendingSelf_.Pending()) WriteSelf(pendingSelf_.Take());
+  if (valuePending_) {
+    valuePending_ = false;
+    WriteValue(pendingValue_);
+  }
+}
+
+TfsReportScript::TRunning::TRunning(const TfsReportScript& owner) : depth_(owner.runningDepth_) {
+  owner.WritePending();
+  ++depth_;
+}
+
+void TfsReportScript::TPendingSelf::Hold(TfrxComponent* view) {
+  if (view != view_) {
+    RemoveFreeNotification(view_);
+    FreeNotification(view);
+    view_ = view;
+  }
+  pending_ = true;
+}
+
+TfrxComponent* TfsReportScript::TPendingSelf::Take() {
+  pending_ = false;
+  return view_;
+}
+
+void TfsReportScript::TPendingSelf::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == view_) view_ = nullptr;
 }
 
 TfrxComponent* TfsReportScript::ComponentOfValue(const Variant& value) const {

@@ -264,6 +264,32 @@ TEST_F(ReportClasses, SenderSelfOutlineAnchorsAndNewObjectsReachTheReport) {
   EXPECT_EQ(note.engine->GetAnchorPage("poczatek"), 1);
 }
 
+// "Self" and "Value" are of the view printed last: memo expressions read their own view,
+// and a procedure that prints bands reads what those printed as soon as each call returns.
+TEST_F(ReportClasses, SelfAndValueAreOfTheViewPrintedLast) {
+  DeliveryNote note;
+  note.report->EngineOptions().KeepTemplateCopy = false;
+  note.titleMemo->SetText(u"[Self.Name]");
+  dynamic_cast<TfrxMemoView*>(note.remarks->FindObject("Uwaga"))->SetText(u"[Self.Name] w [Self.Parent.Name]");
+  note.page->SetOnManualBuild("Strona1OnManualBuild");
+  note.Run("PascalScript", {"procedure Strona1OnManualBuild(Sender: TfrxComponent);",
+                            "begin",
+                            "  Engine.ShowBand(Naglowek);",
+                            "  Set('PoNaglowku', Self.Name);",
+                            "  Engine.ShowBand(Uwagi);",
+                            "  Set('PoUwagach', Self.Name);",
+                            "  Set('WartoscPoUwagach', Value);",
+                            "end;",
+                            "begin end."});
+  ASSERT_EQ(note.report->Errors().Count(), 0) << note.report->Errors().Text();
+  // The title and the summary print on their own too, around the procedure's two bands.
+  EXPECT_EQ(note.Output(), std::vector<std::string>{
+                               "Naglowek: Tytul; Naglowek: Tytul; Uwagi: Uwaga w Uwagi; Uwagi: Uwaga w Uwagi"});
+  EXPECT_EQ(fsVarToText(note.report->Variables().Get("PoNaglowku")), "Tytul");
+  EXPECT_EQ(fsVarToText(note.report->Variables().Get("PoUwagach")), "Uwaga");
+  EXPECT_EQ(fsVarToText(note.report->Variables().Get("WartoscPoUwagach")), "Uwagi");
+}
+
 TEST_F(ReportClasses, DatasetsAreWalkedAndReadByScripts) {
   DeliveryNote note;
   auto* goods = new TfrxUserDataSet(note.report.get());

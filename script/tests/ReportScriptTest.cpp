@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,62 @@ TEST_F(ReportWithScript, ValueAndSelfReachTheCurrentProgram) {
       EXPECT_EQ(script->ComponentOfValue(self), row == 2 ? &memo : nullptr) << "run " << run;
     }
   }
+}
+
+// "Self" and "Value" are written only when the script may read them: every read sees the
+// last ones set, a view destroyed meanwhile reads as nothing, and a program prepared
+// again starts without them.
+TEST_F(ReportWithScript, SelfAndValueReadTheLastOnesSet) {
+  TfrxReport report;
+  auto* script = dynamic_cast<TfsReportScript*>(report.Script());
+  ASSERT_NE(script, nullptr);
+  script->Reset("PascalScript");
+  script->RegisterReport(report);
+  TfrxMemoView first(nullptr), second(nullptr);
+  first.SetName("Pierwszy");
+  second.SetName("Drugi");
+  auto evaluate = [&](const char* expression) {
+    Variant result;
+    std::string error;
+    EXPECT_TRUE(script->Evaluate(expression, result, error)) << error;
+    return fsVarToText(result);
+  };
+  auto selfName = [&] { return evaluate("Self.Name"); };
+  auto selfObject = [&] {
+    Variant self;
+    EXPECT_TRUE(script->FindVariable("Self", self));
+    return script->ComponentOfValue(self);
+  };
+
+  script->SetSelfVariable(&first);
+  script->SetSelfVariable(&second);
+  EXPECT_EQ(selfName(), "Drugi");
+  script->SetSelfVariable(&first);
+  EXPECT_EQ(selfObject(), &first);
+  EXPECT_EQ(selfName(), "Pierwszy");
+
+  auto gone = std::make_unique<TfrxMemoView>(nullptr);
+  script->SetSelfVariable(gone.get());
+  gone.reset();
+  EXPECT_EQ(selfObject(), nullptr);
+  script->SetSelfVariable(&second);
+  EXPECT_EQ(selfObject(), &second);
+
+  script->SetValueVariable(Variant(std::string("tekst")));
+  script->SetValueVariable(Variant(int32_t{5}));
+  EXPECT_EQ(evaluate("Value + 1"), "6");
+  script->SetValueVariable(Variant(std::string("drugi")));
+  Variant value;
+  ASSERT_TRUE(script->FindVariable("Value", value));
+  EXPECT_EQ(fsVarToText(value), "drugi");
+
+  script->SetSelfVariable(&first);
+  script->SetValueVariable(Variant(int32_t{7}));
+  script->Reset("PascalScript");
+  script->RegisterReport(report);
+  EXPECT_EQ(selfObject(), nullptr);
+  ASSERT_TRUE(script->FindVariable("Value", value));
+  EXPECT_TRUE(value.isNull());
 }
 
 TEST_F(ReportWithScript, CompileErrorsReachTheReportsErrors) {

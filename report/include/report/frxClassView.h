@@ -49,6 +49,8 @@ class TfrxFrameLine final : public TPersistent {
   TfrxFrame* Frame() const { return frame_; }
 
   void Assign(const TfrxFrameLine& source);
+  // The same colour, style and width as `other`.
+  bool SameValues(const TfrxFrameLine& other) const;
   // Same colour, style and width as the frame's own values.
   bool IsDefault() const;
   bool IsColorStored() const;
@@ -96,6 +98,8 @@ class TfrxFrame final : public TPersistent {
   bool Has(TfrxFrameType side) const { return (typ_ & (1 << side)) != 0; }
 
   void Assign(const TfrxFrame& source);
+  // Every value (the sides' too) equal to `other`'s, as Assign would make it.
+  bool SameValues(const TfrxFrame& other) const;
   // Appends the difference attributes " Frame.Color=" ... against `reference`.
   void WriteDifferences(const TfrxFrame& reference, std::string& out) const;
 

@@ -215,6 +215,9 @@ class TfrxXMLWriter {
 std::string EscapeXMLText(std::string_view s);
 // The same appended to `out`.
 void AppendEscapedXMLText(std::string& out, std::string_view s);
+// The same done in place to what `out` holds from `from` on (text written straight into
+// the output needs no copy when it has nothing to escape).
+void EscapeXMLTextFrom(std::string& out, size_t from);
 // Decimal &#NN; references and &quot; &amp; &lt; &gt;; everything else is kept. A
 // reference whose digits are not a decimal number raises TfrxXMLConvertError ("'x41' is
 // not a valid integer value"), an EConvertError; one that has no ';'

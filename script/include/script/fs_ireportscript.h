@@ -20,6 +20,10 @@
 //   (frxClassRTTI.h): "Report", "Engine", "Outline", every named object of the report,
 //   "Self" (the view being printed) and the argument of every event procedure.
 //   fsUseScriptEngineForReports registers the class modules (frxRegisterScriptModules).
+// - "Self" and "Value" are written lazily: outside running script code,
+//   SetSelfVariable and SetValueVariable only note the view and the value, and every
+//   other call (and Script()) writes them into the variables first, so whoever reads the
+//   variables sees the last ones set. A view destroyed before that is written as null.
 
 #include <cstdint>
 #include <map>
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "report/frxClassComponent.h"
 #include "report/frxReportSeams.h"
 
 class TfsCustomVariable;
@@ -52,9 +57,44 @@ class TfsReportScript : public TfrxReportScript {
   void SetSelfVariable(TfrxComponent* view) override;
   TfrxComponent* ComponentOfValue(const Variant& value) const override;
 
-  TfsScript& Script() const { return *script_; }
+  TfsScript& Script() const {
+    WritePending();
+    return *script_;
+  }
 
  private:
+  // The view "Self" is to hold until the script may read it. It hears of the view's
+  // removal, so it never keeps a dangling pointer.
+  class TPendingSelf final : public TComponent {
+   public:
+    TPendingSelf() : TComponent(nullptr) {}
+    void Hold(TfrxComponent* view);
+    bool Pending() const { return pending_; }
+    // The view held (null when none, or when it was destroyed); nothing is pending after.
+    TfrxComponent* Take();
+    void Drop() { pending_ = false; }
+    void Notification(TComponent* component, TOperation operation) override;
+
+   private:
+    TfrxComponent* view_ = nullptr;
+    bool pending_ = false;
+  };
+  // Counts the calls into script code under way: "Self" and "Value" set meanwhile are
+  // written at once.
+  class TRunning {
+   public:
+    explicit TRunning(const TfsReportScript& owner);
+    ~TRunning() { --depth_; }
+    TRunning(const TRunning&) = delete;
+    TRunning& operator=(const TRunning&) = delete;
+
+   private:
+    int& depth_;
+  };
+  void WritePending() const;
+  void WriteSelf(TfrxComponent* view) const;
+  void WriteValue(const Variant& value) const;
+
   struct CachedExpression {
     std::string function;  // the compiled function's name, empty when it failed
     std::string error;
@@ -75,6 +115,10 @@ class TfsReportScript : public TfrxReportScript {
   std::map<std::string, CachedExpression> expressions_;
   std::string language_ = "PascalScript";
   mutable TCachedSymbol self_, value_;
+  mutable TPendingSelf pendingSelf_;
+  mutable Variant pendingValue_;
+  mutable bool valuePending_ = false;
+  mutable int runningDepth_ = 0;
 };
 
 // Registers TfsReportScript as the script of every report created afterwards (the
