@@ -59,7 +59,7 @@ inline char* PutPdfHex4(char* at, uint16_t value) {
 std::string PdfUnicodeHexString(std::u16string_view text);
 // A literal string's body: LF, CR, "(", ")" and backslash escaped.
 std::string PdfEscapeLiteral(std::string_view bytes);
-// zlib format at the fastest level (the export's). Data of 4 GB or more is refused with
+// zlib format at the fastest level (the export's). Data of 2 GB or more is refused with
 // std::length_error.
 std::string PdfDeflate(std::string_view data);
 
