@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "platform/Stream.h"
 #include "report/frxClassMemo.h"
 #include "report/frxRes.h"
+#include "report/frxXMLSerializer.h"
 
 namespace {
 
@@ -772,6 +774,50 @@ TEST_F(StoreTest, DrawsTheViewsInsideTheMarginsAndMirrorsOddPages) {
 }  // namespace
 
 namespace {
+
+// Memos are built as copies of one object per source memo (TfrxCompiledObjectText):
+// every built memo has every property the memo had when its band was recorded, its
+// own font and its settings.
+TEST_F(StoreTest, BuiltMemosAreTheMemosRecorded) {
+  auto* own = new TfrxMemoView(strip);
+  own->SetName("Own");
+  own->SetBounds(400, 2, 100, 18);
+  own->FontProps()->SetSize(14);
+  own->Frame().SetTyp(15);
+  own->SetHAlign(haRight);
+  own->DisplayFormat().SetKind(fkNumeric);
+  own->Highlight().SetCondition("Value < 0");
+  auto* inheriting = new TfrxMemoView(strip);
+  inheriting->SetName("Inheriting");
+  inheriting->SetBounds(520, 2, 100, 18);
+  auto* bare = new TfrxMemoView(strip);
+  bare->SetName("Bare");
+  StartRun();
+  TfrxXMLSerializer writer;
+  writer.WriteDefaults = true;
+  std::vector<std::map<std::string, std::string>> recorded;
+  for (int p = 0; p < 4; ++p) {
+    store->StartOutputPage(*page);
+    own->SetText(u"Strona " + codepage::Utf8ToWide(std::to_string(p + 1)));
+    inheriting->SetText(p == 2 ? u"" : u"Zap\u0142acono");
+    own->SetTop(p);
+    recorded.emplace_back();
+    for (TfrxMemoView* memo : {own, inheriting, bare})
+      recorded.back()[memo->Name()] = writer.ObjectToText(memo) + codepage::WideToUtf8(memo->Text());
+    EmitStrip(0, "wiersz");
+  }
+  EndRun();
+  for (int p = 0; p < 4; ++p) {
+    TfrxComponent* built = store->BuildPage(p);
+    ASSERT_NE(built, nullptr);
+    for (const auto& [name, expected] : recorded[static_cast<size_t>(p)]) {
+      auto* memo = dynamic_cast<TfrxMemoView*>(built->FindObject(name));
+      ASSERT_NE(memo, nullptr) << name;
+      EXPECT_EQ(writer.ObjectToText(memo) + codepage::WideToUtf8(memo->Text()), expected)
+          << name << " on page " << p + 1;
+    }
+  }
+}
 
 TEST_F(StoreTest, MemosAreRecordedByTheirTextAndGetThePageCountWhenDrawn) {
   auto* memo = new TfrxMemoView(strip);

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "frxClass_copy.h"
 #include "platform/CodePage.h"
 #include "report/frxClassComponent.h"
 #include "report/frxRes.h"
@@ -175,6 +176,47 @@ TfrxComponent::TfrxComponent(TfrxComponent* owner)
     : TComponent(owner ? owner->OwningReport() : nullptr), fontProps_(font_, [this] { FontChanged(); }) {
   SetParentFont(true);
   if (owner) SetParent(owner);
+}
+
+TfrxComponent::TfrxComponent(const TfrxComponent& source, TfrxComponent* owner)
+    : TComponent(owner ? owner->OwningReport() : nullptr),
+      font_(source.font_),
+      fontProps_(font_, [this] { FontChanged(); }),
+      left_(source.left_),
+      top_(source.top_),
+      width_(source.width_),
+      height_(source.height_),
+      parentFont_(source.parentFont_),
+      groupIndex_(source.groupIndex_),
+      designing_(source.designing_),
+      loading_(source.loading_),
+      printing_(source.printing_),
+      writing_(source.writing_),
+      restrictions_(source.restrictions_),
+      visible_(source.visible_),
+      fromAncestor_(source.fromAncestor_),
+      styleFlags_(source.styleFlags_),
+      sourceObject_(source.sourceObject_),
+      sourceBand_(source.sourceBand_),
+      savedBounds_(source.savedBounds_) {
+  frxCopyIfSet(description_, source.description_);
+  frxCopyIfSet(outputAlias_, source.outputAlias_);
+  frxCopyIfSet(nameStem_, source.nameStem_);
+  frxCopyIfSet(keptAttributes_, source.keptAttributes_);
+  SetTag(source.Tag());
+  SetComponentLoading(source.IsComponentLoading());
+  SetInherited(source.IsInherited());
+  // As a new object placed under `owner`: it takes the parent's font when it inherits it.
+  if (owner) SetParent(owner);
+}
+
+TfrxReportComponent::TfrxReportComponent(const TfrxReportComponent& source, TfrxComponent* owner)
+    : TfrxComponent(source, owner), ExtraHeight(source.ExtraHeight), shiftDistance_(source.shiftDistance_) {
+  frxCopyIfSet(onAfterData_, source.onAfterData_);
+  frxCopyIfSet(onAfterPrint_, source.onAfterPrint_);
+  frxCopyIfSet(onBeforePrint_, source.onBeforePrint_);
+  frxCopyIfSet(onPreviewClick_, source.onPreviewClick_);
+  frxCopyIfSet(onPreviewDblClick_, source.onPreviewDblClick_);
 }
 
 TfrxComponent::~TfrxComponent() {

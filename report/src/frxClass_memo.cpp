@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "frxClass_copy.h"
 #include "frxClass_diffattr.h"
 #include "frxClass_drawing.h"
 #include "platform/CodePage.h"
@@ -31,6 +32,11 @@ const TfrxEnumType& frxFormatKindType() {
 // TfrxHighlight and TfrxFormat
 
 TfrxHighlight::TfrxHighlight() : fontProps_(font_, nullptr) { font_.Color = clRed; }
+
+TfrxHighlight::TfrxHighlight(const TfrxHighlight& source)
+    : active_(source.active_), font_(source.font_), fontProps_(font_, nullptr), color_(source.color_) {
+  frxCopyIfSet(condition_, source.condition_);
+}
 
 const TfrxClassInfo& TfrxHighlight::StaticClassInfo() {
   static const TfrxClassInfo info("TfrxHighlight", nullptr, nullptr, [](TfrxClassInfo& c) {
@@ -124,6 +130,12 @@ const TfrxClassInfo& TfrxMemoView::StaticClassInfo() {
 }
 TFRX_REGISTER_CLASS(TfrxMemoView);
 
+TfrxComponent* TfrxMemoView::NewCopy(TfrxComponent* owner) const {
+  // A class derived from this one without a copy of its own would lose its part.
+  if (&ClassInfo() != &StaticClassInfo() || !CopyableWithoutTree()) return nullptr;
+  return new TfrxMemoView(*this, owner);
+}
+
 const TfrxClassInfo& TfrxSysMemoView::StaticClassInfo() {
   static const TfrxClassInfo info(
       "TfrxSysMemoView", &TfrxCustomMemoView::StaticClassInfo(),
@@ -145,6 +157,51 @@ TFRX_REGISTER_CLASS(TfrxSysMemoView);
 TfrxCustomMemoView::TfrxCustomMemoView(TfrxComponent* owner) : TfrxStretcheable(owner) {
   // Output copies of memos are written through their own differences.
   SetStyleFlags(StyleFlags() & ~csoStoredInFull);
+}
+
+TfrxCustomMemoView::TfrxCustomMemoView(const TfrxCustomMemoView& source, TfrxComponent* owner)
+    : TfrxStretcheable(source, owner),
+      formatsForm_(source.formatsForm_),
+      autoWidth_(source.autoWidth_),
+      allowExpressions_(source.allowExpressions_),
+      allowHTMLTags_(source.allowHTMLTags_),
+      charSpacing_(source.charSpacing_),
+      clipped_(source.clipped_),
+      expressionDelimiters_(source.expressionDelimiters_),
+      gapX_(source.gapX_),
+      gapY_(source.gapY_),
+      hAlign_(source.hAlign_),
+      hideZeros_(source.hideZeros_),
+      highlight_(source.highlight_),
+      lineSpacing_(source.lineSpacing_),
+      paragraphGap_(source.paragraphGap_),
+      rotation_(source.rotation_),
+      rtlReading_(source.rtlReading_),
+      suppressRepeated_(source.suppressRepeated_),
+      underlines_(source.underlines_),
+      useDefaultCharset_(source.useDefaultCharset_),
+      wordBreak_(source.wordBreak_),
+      wordWrap_(source.wordWrap_),
+      wysiwyg_(source.wysiwyg_),
+      vAlign_(source.vAlign_),
+      firstParaBreak_(source.firstParaBreak_),
+      lastParaBreak_(source.lastParaBreak_),
+      value_(source.value_),
+      lastValue_(source.lastValue_),
+      textArea_(source.textArea_),
+      totalPagesValue_(source.totalPagesValue_),
+      copyNumber_(source.copyNumber_),
+      printScale_(source.printScale_) {
+  if (!source.lines_.Empty()) lines_ = source.lines_;
+  frxCopyIfSet(moreFormats_, source.moreFormats_);
+  // Most memos keep the display format they start with.
+  const TfrxFormat& format = source.displayFormat_;
+  if (format.Kind() != fkText || !format.FormatStr().empty() || !format.DecimalSeparator().empty() ||
+      !format.ThousandSeparator().empty())
+    displayFormat_ = format;
+  frxCopyIfSet(style_, source.style_);
+  frxCopyIfSet(partText_, source.partText_);
+  if (!source.savedText_.Empty()) savedText_ = source.savedText_;
 }
 
 TfrxCustomMemoView::~TfrxCustomMemoView() = default;

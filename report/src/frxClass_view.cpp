@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frxClass_copy.h"
 #include "report/frxBrackets.h"
 #include "report/frxClassView.h"
 
@@ -130,6 +131,33 @@ bool TfrxFrame::SameValues(const TfrxFrame& other) const {
 
 TfrxView::TfrxView(TfrxComponent* owner) : TfrxReportComponent(owner), dataSetLink_(*this) {
   SetStyleFlags(StyleFlags() | csoStoredInFull);
+}
+
+TfrxView::TfrxView(const TfrxView& source, TfrxComponent* owner)
+    : TfrxReportComponent(source, owner),
+      device_(source.device_),
+      frameWidth_(source.frameWidth_),
+      scaleX_(source.scaleX_),
+      scaleY_(source.scaleY_),
+      offsetX_(source.offsetX_),
+      offsetY_(source.offsetY_),
+      align_(source.align_),
+      brushStyle_(source.brushStyle_),
+      color_(source.color_),
+      cursor_(source.cursor_),
+      dataSetLink_(*this),
+      printable_(source.printable_),
+      shiftMode_(source.shiftMode_),
+      showHint_(source.showHint_),
+      plainText_(source.plainText_) {
+  frxCopyIfSet(dataField_, source.dataField_);
+  frxCopyIfSet(tagStr_, source.tagStr_);
+  frxCopyIfSet(savedTagStr_, source.savedTagStr_);
+  frxCopyIfSet(url_, source.url_);
+  frxCopyIfSet(savedURL_, source.savedURL_);
+  frxCopyIfSet(hint_, source.hint_);
+  dataSetLink_.CopyName(source.dataSetLink_);
+  frame_.Assign(source.frame_);
 }
 
 TfrxView::~TfrxView() = default;

@@ -1,4 +1,7 @@
 // Object texts read once and applied to many objects (TfrxCompiledObjectText).
+#include <algorithm>
+#include <memory>
+
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "report/frxXMLSerializer.h"
@@ -35,11 +38,16 @@ const TfrxClassInfo* TfrxCompiledObjectText::Class() const {
 void TfrxXMLSerializer::Resolve(TfrxCompiledObjectText& compiled, TPersistent& sample) const {
   using TStep = TfrxCompiledObjectText::TStep;
   compiled.steps_.clear();
+  compiled.prototype_.reset();
   compiled.resolvedFor_ = &sample.ClassInfo();
   compiled.resolvedLegacyText_ = LegacyText;
   const std::string& text = compiled.text_;
   const size_t space = text.find(' ');
-  if (space == std::string::npos) return;
+  if (space == std::string::npos) {
+    compiled.textTail_ = 0;
+    compiled.copyable_ = true;  // nothing to apply: a new object of the class
+    return;
+  }
   frxForEachAttribute(std::string_view(text).substr(space + 1), [&](std::string_view name, std::string_view raw) {
     TStep step;
     step.Name = name;
@@ -109,6 +117,8 @@ void TfrxXMLSerializer::Resolve(TfrxCompiledObjectText& compiled, TPersistent& s
     --tail;
   }
   compiled.textTail_ = setsText ? tail : compiled.steps_.size();
+  compiled.copyable_ = std::all_of(compiled.steps_.begin(), compiled.steps_.begin() + compiled.textTail_,
+                                   [](const TStep& step) { return step.Kind != TStep::TKind::Text; });
 }
 
 namespace {
@@ -152,7 +162,8 @@ struct TAttributeList {
 
 }  // namespace
 
-void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object, size_t end) {
+void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object, size_t begin,
+                                      size_t end) {
   using TStep = TfrxCompiledObjectText::TStep;
   const std::vector<TStep>& steps = compiled.steps_;
   // The object's own class was checked once for the whole text; the sub-objects met on
@@ -168,7 +179,7 @@ void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TP
     if (!step.Path.empty() && &target->ClassInfo() != step.Classes.back()) return nullptr;
     return target;
   };
-  size_t i = 0;
+  size_t i = begin;
   // One guard for the whole run: an error ends its own step and the run goes on after it.
   while (i < end) {
     frxReportingErrors(*this, [&] {
@@ -187,17 +198,65 @@ void TfrxXMLSerializer::ApplyCompiled(const TfrxCompiledObjectText& compiled, TP
   }
 }
 
+bool TfrxXMLSerializer::MakePrototype(TfrxCompiledObjectText& compiled, TfrxComponent& parent) const {
+  const TfrxClassInfo* cls = compiled.Class();
+  if (!cls || !cls->Factory()) return false;
+  // Read as the first object of the text would be, under the same parent, by a reader of
+  // its own: an error it meets is for the objects read each time to report.
+  TfrxXMLSerializer reader;
+  reader.LegacyText = LegacyText;
+  std::unique_ptr<TfrxComponent> prototype(reader.NewObject(cls, {}, &parent));
+  if (compiled.resolvedFor_ != &prototype->ClassInfo() || compiled.resolvedLegacyText_ != LegacyText)
+    reader.Resolve(compiled, *prototype);
+  if (!compiled.copyable_) return false;
+  reader.ApplyCompiled(compiled, *prototype, 0, compiled.textTail_);
+  prototype->SetParent(nullptr);
+  if (reader.HasErrors()) {
+    compiled.copyable_ = false;
+    return false;
+  }
+  compiled.prototype_ = std::move(prototype);
+  compiled.prototypeParentFont_ = parent.Font();
+  return true;
+}
+
+TfrxComponent* TfrxXMLSerializer::CopyPrototype(TfrxCompiledObjectText& compiled, TfrxComponent* owner) {
+  // Objects of a report are owned and named in it, and may refer to its other objects.
+  if (!owner || owner->OwningReport()) return nullptr;
+  if (compiled.prototype_ &&
+      (compiled.resolvedLegacyText_ != LegacyText || compiled.prototypeParentFont_ != owner->Font()))
+    compiled.prototype_.reset();
+  if (!compiled.prototype_) {
+    const bool resolved = compiled.resolvedFor_ && compiled.resolvedLegacyText_ == LegacyText;
+    if ((resolved && !compiled.copyable_) || !MakePrototype(compiled, *owner)) return nullptr;
+  }
+  TfrxComponent* copy = compiled.prototype_->NewCopy(owner);
+  if (!copy) {
+    compiled.copyable_ = false;
+    compiled.prototype_.reset();
+    return nullptr;
+  }
+  RootOwner = owner;  // as NewObject
+  return copy;
+}
+
 TfrxComponent* TfrxXMLSerializer::LoadObjectFromText(TfrxCompiledObjectText& base, std::string_view differences,
                                                      TfrxComponent* owner) {
-  const TfrxClassInfo* cls = base.Class();
-  // The class name is wanted only for the error of a class that makes no objects.
-  TfrxComponent* object = NewObject(cls, cls && cls->Factory() ? std::string_view() : base.ClassName(), owner);
-  if (base.resolvedFor_ != &object->ClassInfo() || base.resolvedLegacyText_ != LegacyText) Resolve(base, *object);
   TAttributeList list;
   const bool split = list.Split(differences);
   // A memo text the differences replace (SetMemoText sets the whole text) before
   // anything could read it is not set.
-  ApplyCompiled(base, *object, split && list.ReplacesMemoTextFirst() ? base.textTail_ : base.steps_.size());
+  const bool textReplaced = split && list.ReplacesMemoTextFirst();
+  TfrxComponent* object = CopyPrototype(base, owner);
+  if (object) {
+    if (!textReplaced) ApplyCompiled(base, *object, base.textTail_, base.steps_.size());
+  } else {
+    const TfrxClassInfo* cls = base.Class();
+    // The class name is wanted only for the error of a class that makes no objects.
+    object = NewObject(cls, cls && cls->Factory() ? std::string_view() : base.ClassName(), owner);
+    if (base.resolvedFor_ != &object->ClassInfo() || base.resolvedLegacyText_ != LegacyText) Resolve(base, *object);
+    ApplyCompiled(base, *object, 0, textReplaced ? base.textTail_ : base.steps_.size());
+  }
   if (split) {
     std::string_view previous;
     for (size_t i = 0; i < list.Count; ++i) {

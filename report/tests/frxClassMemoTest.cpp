@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/Format.h"
 #include "report/frxClassMemo.h"
 #include "report/frxClassReport.h"
 #include "report/frxXML.h"
@@ -252,6 +256,155 @@ TEST(MemoView, AMemoWithEverySettingRoundTripsToIdenticalBytes) {
   EXPECT_EQ(loaded->Rotation(), 270);
   EXPECT_EQ(loaded->Frame().BottomLine().Width(), 3);
   EXPECT_EQ(SaveTree(copy), saved);
+}
+
+// Every published property below `object` by its path, as text.
+void CollectValues(const TPersistent& object, const std::string& prefix, std::map<std::string, std::string>& out) {
+  for (const TfrxPropInfo* p : object.ClassInfo().Properties()) {
+    const std::string name = prefix + p->Name;
+    std::ostringstream value;
+    value.precision(17);
+    switch (p->Kind) {
+      case TfrxPropKind::Object:
+        if (const TPersistent* sub = p->SubObject(object)) CollectValues(*sub, name + ".", out);
+        continue;
+      case TfrxPropKind::Float: value << p->GetFloat(object); break;
+      case TfrxPropKind::String:
+      case TfrxPropKind::Strings: value << p->GetStr(object); break;
+      case TfrxPropKind::WideString:
+      case TfrxPropKind::WideStrings: value << codepage::WideToUtf8(p->GetWStr(object)); break;
+      case TfrxPropKind::Variant: {
+        std::string text;
+        value << (TryVarToStr(p->GetVar(object), text) ? text : "?");
+        break;
+      }
+      case TfrxPropKind::Reference: value << p->GetRef(object); break;
+      default: value << p->GetOrd(object);
+    }
+    out[name] = value.str();
+  }
+}
+
+std::map<std::string, std::string> Values(const TPersistent& object) {
+  std::map<std::string, std::string> values;
+  CollectValues(object, "", values);
+  return values;
+}
+
+// Sets every published property below `object` that a copy takes to a value other than
+// the one it has (references, the name and ParentFont have tests of their own).
+void ChangeEveryProperty(TPersistent& object, bool subObject = false) {
+  for (const TfrxPropInfo* p : object.ClassInfo().Properties()) {
+    if ((!subObject && (p->Name == "Name" || p->Name == "ParentFont")) || p->Kind == TfrxPropKind::Reference) continue;
+    if (p->Kind == TfrxPropKind::Object) {
+      if (TPersistent* sub = p->GetObject(object)) ChangeEveryProperty(*sub, true);
+      continue;
+    }
+    if (p->IsReadOnly()) continue;
+    switch (p->Kind) {
+      case TfrxPropKind::Enumeration:
+        p->SetOrd(object, (p->GetOrd(object) + 1) % static_cast<int64_t>(p->Enum->Values.size()));
+        break;
+      case TfrxPropKind::Set: p->SetOrd(object, p->GetOrd(object) ^ 1); break;
+      case TfrxPropKind::Float: p->SetFloat(object, p->GetFloat(object) + 1.25); break;
+      case TfrxPropKind::String: p->SetStr(object, p->GetStr(object) + "Q"); break;
+      case TfrxPropKind::Strings:
+      case TfrxPropKind::WideStrings: p->SetStr(object, "Zap\xC5\x82" "acono\r\n[Dane.\"Kwota\"]"); break;
+      case TfrxPropKind::WideString: p->SetWStr(object, p->GetWStr(object) + u"\u017C"); break;
+      case TfrxPropKind::Variant: p->SetVar(object, Variant(std::string("7"))); break;
+      default: p->SetOrd(object, p->GetOrd(object) + 3);
+    }
+  }
+}
+
+// A copy is the memo again, property by property, under a parent of the same font; it
+// takes its own place in the tree and none of the memo's name.
+TEST(MemoView, ACopyHasEveryPublishedPropertyOfTheMemo) {
+  TFont bandFont;
+  bandFont.Name = "Tahoma";
+  bandFont.Size = 11;
+  TfrxMemoView firstBand(nullptr), secondBand(nullptr);
+  firstBand.SetFont(bandFont);
+  secondBand.SetFont(bandFont);
+  TfrxMemoView fresh(&firstBand);
+  auto* memo = new TfrxMemoView(&firstBand);
+  ChangeEveryProperty(*memo);
+  const std::map<std::string, std::string> freshValues = Values(fresh), memoValues = Values(*memo);
+  // All but the references and the name.
+  std::vector<std::string> unchanged;
+  for (const auto& [name, value] : memoValues)
+    if (freshValues.at(name) == value) unchanged.push_back(name);
+  EXPECT_EQ(unchanged, (std::vector<std::string>{"DataSet", "FlowTo", "Name"})) << "every other property must change";
+
+  std::unique_ptr<TfrxComponent> copy(memo->NewCopy(&secondBand));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(&copy->ClassInfo(), &TfrxMemoView::StaticClassInfo());
+  EXPECT_EQ(Values(*copy), memoValues);
+  TfrxXMLSerializer writer;
+  writer.WriteDefaults = true;
+  EXPECT_EQ(writer.ObjectToText(copy.get()), writer.ObjectToText(memo));
+  EXPECT_EQ(copy->MemoText(), memo->MemoText());
+  EXPECT_EQ(copy->Parent(), &secondBand);
+  EXPECT_EQ(secondBand.Objects().back(), copy.get());
+  EXPECT_EQ(copy->Name(), "");
+  EXPECT_EQ(firstBand.Objects().size(), 2u) << "the memo stays where it is";
+
+  // A memo that inherits its parent's font takes the new parent's.
+  auto* inheriting = new TfrxMemoView(&firstBand);
+  inheriting->SetParentFont(true);
+  TfrxMemoView otherBand(nullptr);
+  otherBand.FontProps()->SetName("Courier New");
+  std::unique_ptr<TfrxComponent> moved(inheriting->NewCopy(&otherBand));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_TRUE(moved->ParentFont());
+  EXPECT_EQ(moved->Font(), otherBand.Font());
+}
+
+// Objects with a name, children, or references to other objects are read instead, and a
+// class derived from the memo without a copy of its own has none.
+TEST(MemoView, NoCopyOfNamedLinkedOrDerivedMemos) {
+  struct Case {
+    const char* what;
+    std::function<TfrxComponent*(TfrxComponent& parent)> make;
+  };
+  TfrxTestReport report;
+  auto* dataSet = new TfrxTestDataSet(&report);
+  dataSet->SetName("Dane");
+  const Case cases[] = {
+      {"named", [](TfrxComponent& parent) {
+         auto* memo = new TfrxMemoView(&parent);
+         memo->SetName("Memo1");
+         return memo;
+       }},
+      {"with a child", [](TfrxComponent& parent) {
+         auto* memo = new TfrxMemoView(&parent);
+         new TfrxMemoView(memo);
+         return memo;
+       }},
+      {"flowing into another", [](TfrxComponent& parent) {
+         auto* memo = new TfrxMemoView(&parent);
+         memo->SetFlowTo(new TfrxMemoView(&parent));
+         return memo;
+       }},
+      {"of a dataset", [dataSet](TfrxComponent& parent) {
+         auto* memo = new TfrxMemoView(&parent);
+         memo->SetDataSet(dataSet);
+         return memo;
+       }},
+      {"a system memo", [](TfrxComponent& parent) { return new TfrxSysMemoView(&parent); }},
+  };
+  for (const Case& c : cases) {
+    TfrxMemoView band(nullptr), target(nullptr);
+    TfrxComponent* memo = c.make(band);
+    EXPECT_EQ(memo->NewCopy(&target), nullptr) << c.what;
+    EXPECT_TRUE(target.Objects().empty()) << c.what;
+  }
+  TfrxMemoView band(nullptr), target(nullptr);
+  auto* plain = new TfrxMemoView(&band);
+  plain->SetDataSetName("Dane");  // a name the parent's tree cannot find is no reference
+  std::unique_ptr<TfrxComponent> copy(plain->NewCopy(&target));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(static_cast<TfrxMemoView&>(*copy).DataSetName(), "Dane");
 }
 
 TEST(MemoView, FlowToIsClearedWhenItsTargetGoes) {

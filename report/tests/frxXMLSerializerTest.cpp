@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "frxTemplateTexts.h"
 #include "platform/CodePage.h"
+#include "report/frxClassMemo.h"
 #include "report/frxRes.h"
 #include "report/frxXMLSerializer.h"
 #include "frxTestClasses.h"
@@ -585,6 +587,44 @@ void ExpectCompiledBuildsWhatTheTextBuilds(const std::string& base, const std::v
   }
 }
 
+// Builds memos outside a report (the objects of built pages) from one compiled text,
+// which copies them from its prototype where it can, and the same memos with the plain
+// reader: same published values, same text and font, same errors. Halfway the parents
+// take another font, which a copy of the old prototype would not show.
+void ExpectCopiesBuildWhatTheTextBuilds(const std::string& base, const std::vector<std::string>& differences,
+                                        int uses, std::optional<bool> copied) {
+  TfrxCompiledObjectText text(base);
+  for (bool legacy : {true, false}) {
+    TfrxMemoView plainParent(nullptr), compiledParent(nullptr);
+    TfrxXMLSerializer plain, compiled;
+    plain.LegacyText = compiled.LegacyText = legacy;
+    for (int use = 0; use < uses; ++use) {
+      if (use == uses / 2 && use > 0)
+        for (TfrxMemoView* parent : {&plainParent, &compiledParent}) parent->FontProps()->SetName("Verdana");
+      for (const std::string& d : differences) {
+        std::unique_ptr<TfrxComponent> expected(plain.LoadObjectFromText(base + " " + d, &plainParent, true));
+        std::unique_ptr<TfrxComponent> actual(compiled.LoadObjectFromText(text, d, &compiledParent));
+        const std::string what = base + " + " + d + ", use " + std::to_string(use) + (legacy ? "" : ", UTF-8");
+        TfrxXMLSerializer writer;
+        writer.WriteDefaults = true;
+        EXPECT_EQ(writer.ObjectToText(actual.get()), writer.ObjectToText(expected.get())) << what;
+        EXPECT_EQ(actual->MemoText(), expected->MemoText()) << what;
+        EXPECT_EQ(actual->Font(), expected->Font()) << what;
+        EXPECT_EQ(actual->ParentFont(), expected->ParentFont()) << what;
+        EXPECT_FALSE(actual->IsLoading()) << what;
+        EXPECT_EQ(actual->Parent(), &compiledParent) << what;
+      }
+    }
+    EXPECT_EQ(compiled.ErrorTexts(), plain.ErrorTexts()) << base;
+    if (copied == true) {
+      EXPECT_TRUE(text.HasPrototype()) << base;
+    }
+  }
+  if (copied == false) {
+    EXPECT_FALSE(text.HasPrototype()) << base;
+  }
+}
+
 // An object text read once and applied again and again builds what reading the whole
 // text each time builds: same values, same errors, differences winning.
 TEST(SerializerText, CompiledTextBuildsWhatTheTextBuilds) {
@@ -650,7 +690,45 @@ TEST(SerializerText, CompiledTextBuildsWhatTheTextBuildsForRandomTexts) {
       differences.push_back(text);
     }
     ExpectCompiledBuildsWhatTheTextBuilds(base, differences, 1);
+    // The same text as a memo of a built page, copied from a prototype where it can be.
+    if (base.compare(0, 16, "TfrxTestMemoView") == 0)
+      ExpectCopiesBuildWhatTheTextBuilds("TfrxMemoView" + base.substr(16), differences, 2, std::nullopt);
   }
+}
+
+// Memos of built pages are copies of the object their text makes before the memo text:
+// the same as reading the text each time, whatever the differences, fonts and parents.
+TEST(SerializerText, PrototypeCopiesBuildWhatTheTextBuilds) {
+  struct Case {
+    std::string base;
+    std::vector<std::string> differences;
+    bool copied;
+  };
+  const std::string invoiceCell =
+      "TfrxMemoView Left=\"37,7953\" Top=\"2\" Width=\"120\" Height=\"18\" Font.Charset=\"238\" "
+      "Font.Color=\"0\" Font.Height=\"-11\" Font.Name=\"Arial\" Font.Style=\"1\" Frame.Typ=\"15\" "
+      "Frame.Width=\"0,5\" HAlign=\"haRight\" ParentFont=\"False\" DisplayFormat.Kind=\"fkNumeric\" "
+      "Highlight.Condition=\"Value &#60; 0\" Text=\"[Dane.&#34;Kwota&#34;]\"";
+  const std::vector<std::string> cellDifferences = {"u=\"1 234,50\"", "t=\"20\" u=\"Zap\xC5\x82" "acono\"", "",
+                                                    "l=\"4\" Font.Style=\"0\"", "x=\"Zap\xB3\" h=\"30\""};
+  const Case cases[] = {
+      {invoiceCell, cellDifferences, true},
+      // The parent's font: inherited, partly overridden, or inherited again after a change.
+      {"TfrxMemoView Left=\"1\" Text=\"a\"", {"u=\"b\"", "ParentFont=\"False\"", "Font.Size=\"14\""}, true},
+      {"TfrxMemoView Font.Size=\"14\" Text=\"a\"", {"u=\"b\"", "ParentFont=\"True\""}, true},
+      {"TfrxMemoView Font.Size=\"14\" ParentFont=\"True\" Font.Style=\"2\"", {"", "u=\"b\""}, true},
+      // A text without a memo text at its end, and a memo text before other settings.
+      {"TfrxMemoView Text=\"a\" Left=\"3\" Color=\"255\"", {"u=\"b\"", ""}, true},
+      {"TfrxMemoView", {"u=\"b\"", "Left=\"3\""}, true},
+      // Steps that are not plain values, or an error: read each time.
+      {"TfrxMemoView Left=\"1\" Name=\"Memo9\" Text=\"a\"", {"u=\"b\""}, false},
+      {"TfrxMemoView FlowTo=\"Memo1\" Text=\"a\"", {"u=\"b\""}, false},
+      {"TfrxMemoView Left=\"1,2,3\" Text=\"a\"", {"u=\"b\""}, false},
+      {"TfrxMemoView Nope=\"1\" Text=\"a\"", {"u=\"b\""}, false},
+      // A class without a copy of its own.
+      {"TfrxSysMemoView Left=\"1\" Text=\"a\"", {"u=\"b\""}, false},
+  };
+  for (const Case& c : cases) ExpectCopiesBuildWhatTheTextBuilds(c.base, c.differences, 4, c.copied);
 }
 
 TEST(SerializerText, SkippedReferencesStayUnresolved) {

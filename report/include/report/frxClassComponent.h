@@ -283,6 +283,12 @@ class TfrxComponent : public TComponent {
   // the same class: " l=" ... for each property in which this object differs.
   virtual std::string WriteDifferences(const TfrxComponent* reference) const;
 
+  // A new object of the same class as the last child of `owner`, with this object's
+  // properties and settings: what reading this object's text under a parent of the same
+  // font makes. None for classes without a copy of their own and for objects with a
+  // name, children or references to other objects.
+  virtual TfrxComponent* NewCopy(TfrxComponent* owner) const { return nullptr; }
+
   // Seams the page and report classes override.
   virtual bool IsPageObject() const { return false; }
   virtual bool IsDialogPageObject() const { return false; }
@@ -311,6 +317,11 @@ class TfrxComponent : public TComponent {
   virtual bool DifferencesWriteWidth() const { return true; }
   void SaveBounds() { savedBounds_ = {left_, top_, width_, height_}; }
   void FontChanged();
+  // NewCopy's part of this class: everything but the name, the tree and references.
+  TfrxComponent(const TfrxComponent& source, TfrxComponent* owner);
+  // Whether NewCopy may copy the object: no name, children or references of the parts
+  // below the class that answers.
+  bool CopyableWithoutTree() const { return Name().empty() && objects_.empty(); }
 
  private:
   void DetachFromParent();
@@ -369,6 +380,10 @@ class TfrxReportComponent : public TfrxComponent {
   double ExtraHeight = 0;
 
   void Notification(TComponent* component, TOperation operation) override;
+
+ protected:
+  // NewCopy's part (the objects that move with this one are not copied).
+  TfrxReportComponent(const TfrxReportComponent& source, TfrxComponent* owner);
 
  private:
   std::string onAfterData_, onAfterPrint_, onBeforePrint_, onPreviewClick_, onPreviewDblClick_;

@@ -21,6 +21,8 @@ class TfrxDataSetLink {
   void SetDataSet(TfrxComponent* dataSet);
   std::string Name() const;
   void SetName(const std::string& name);
+  // Takes the stored name of a link that refers to no dataset.
+  void CopyName(const TfrxDataSetLink& source) { name_ = source.name_; }
   // The holder's removal notification: a dataset that goes is no longer referred to.
   void Forget(const TComponent* component);
 

@@ -54,7 +54,7 @@ const TfrxEnumType& frxFormatKindType();  // "TfrxFormatKind"
 class TfrxHighlight final : public TPersistent {
  public:
   TfrxHighlight();
-  TfrxHighlight(const TfrxHighlight&) = delete;
+  TfrxHighlight(const TfrxHighlight& source);
   TfrxHighlight& operator=(const TfrxHighlight&) = delete;
   TFRX_PERSISTENT_CLASS
 
@@ -256,6 +256,9 @@ class TfrxCustomMemoView : public TfrxStretcheable {
 
  protected:
   bool DifferencesWriteWidth() const override { return !autoWidth_; }
+  // NewCopy's part: every setting and the text (the memo to flow into is a reference).
+  TfrxCustomMemoView(const TfrxCustomMemoView& source, TfrxComponent* owner);
+  bool CopyableWithoutTree() const { return TfrxStretcheable::CopyableWithoutTree() && !flowTo_; }
 
  private:
   TfrxFormat* DisplayFormatPtr() { return &displayFormat_; }
@@ -362,6 +365,11 @@ class TfrxMemoView : public TfrxCustomMemoView {
  public:
   explicit TfrxMemoView(TfrxComponent* owner) : TfrxCustomMemoView(owner) {}
   TFRX_PERSISTENT_CLASS
+
+  TfrxComponent* NewCopy(TfrxComponent* owner) const override;
+
+ private:
+  TfrxMemoView(const TfrxMemoView& source, TfrxComponent* owner) : TfrxCustomMemoView(source, owner) {}
 };
 
 // The designer's object for system values and aggregates.

@@ -186,6 +186,9 @@ class TfrxView : public TfrxReportComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  protected:
+  // NewCopy's part: the settings, not the dataset itself (see CopyableWithoutTree).
+  TfrxView(const TfrxView& source, TfrxComponent* owner);
+  bool CopyableWithoutTree() const { return TfrxComponent::CopyableWithoutTree() && !DataSet(); }
   TfrxFrame* FramePtr() { return &frame_; }
   TCanvas* canvas_ = nullptr;
   TfrxDeviceRect device_;
@@ -228,6 +231,13 @@ class TfrxStretcheable : public TfrxView {
   void SetSavedHeight(double v) { savedHeight_ = v; }
   double SavedTop() const { return savedTop_; }
   void SetSavedTop(double v) { savedTop_ = v; }
+
+ protected:
+  TfrxStretcheable(const TfrxStretcheable& source, TfrxComponent* owner)
+      : TfrxView(source, owner),
+        stretchMode_(source.stretchMode_),
+        savedHeight_(source.savedHeight_),
+        savedTop_(source.savedTop_) {}
 
  private:
   TfrxStretchMode stretchMode_ = smDontStretch;

@@ -42,6 +42,7 @@
 //   with it and are resolved after the whole document is read.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -221,6 +222,12 @@ void frxForEachAttribute(std::string_view text, Visit&& visit) {
 // texts, raw data, references, values that do not convert) stays text and is applied
 // as the serializer reads it, so the result and the error texts are those of
 // LoadObjectFromText on the same text.
+// When every step before the memo text sets a plain property and the class copies
+// itself (NewCopy), the object those steps make is kept as a prototype, and the objects
+// of parents outside a report are copies of it: the same object without running the
+// constructor and the setters again. It is made again under a parent of another font
+// (a font the object inherits is the parent's), and never for a text whose steps report
+// an error.
 class TfrxCompiledObjectText {
  public:
   explicit TfrxCompiledObjectText(std::string text = {});
@@ -233,6 +240,8 @@ class TfrxCompiledObjectText {
   std::string_view ClassName() const;
   // The registered class of that name (looked up once), or none.
   const TfrxClassInfo* Class() const;
+  // Whether the objects built from it are copies of a prototype.
+  bool HasPrototype() const { return prototype_ != nullptr; }
 
  private:
   friend class TfrxXMLSerializer;
@@ -247,6 +256,11 @@ class TfrxCompiledObjectText {
   // begins (steps_.size() when the text does not end so): differences that replace the
   // text before touching anything else make that run needless.
   size_t textTail_ = 0;
+  // Whether the steps before textTail_ may make a prototype (false once its class makes
+  // no copy or a step reports an error); the prototype and its parent's font.
+  bool copyable_ = false;
+  std::unique_ptr<TfrxComponent> prototype_;
+  TFont prototypeParentFont_;
 };
 
 class TfrxXMLSerializer {
@@ -327,9 +341,14 @@ class TfrxXMLSerializer {
   TfrxComponent* NewObject(const TfrxClassInfo* cls, std::string_view className, TfrxComponent* owner);
   void FinishObject(TfrxComponent& object);
   void Resolve(TfrxCompiledObjectText& compiled, TPersistent& sample) const;
-  // Applies the steps before `end`, an error ending its step only; `object` must be of
-  // the class the text was resolved against.
-  void ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object, size_t end);
+  // Applies the steps from `begin` to before `end`, an error ending its step only;
+  // `object` must be of the class the text was resolved against.
+  void ApplyCompiled(const TfrxCompiledObjectText& compiled, TPersistent& object, size_t begin, size_t end);
+  // A copy of the text's prototype as a new object under `owner` (the prototype made
+  // first when needed), with the steps before the memo text applied; none when the text
+  // makes no prototype.
+  TfrxComponent* CopyPrototype(TfrxCompiledObjectText& compiled, TfrxComponent* owner);
+  bool MakePrototype(TfrxCompiledObjectText& compiled, TfrxComponent& parent) const;
   // One attribute of an attribute text, as AttributesToProperties reads it (`previous`
   // names the attribute before it, for the kept attributes).
   void ReadAttribute(TPersistent& object, std::string_view name, std::string_view value, std::string_view previous);
