@@ -217,7 +217,7 @@ std::u16string TfrxCustomMemoView::EvaluateBracket(const TBracketExpression& bra
     case TBracketExpression::TKind::Calc: {
       TfrxReport* report = Report();
       if (!report) throw EfrxReportError(Name() + ": '" + bracket.Text + "' cannot be evaluated outside a report");
-      value_ = report->Calc(bracket.Text);
+      value_ = report->Calc(bracket.Text, bracket.Binding);
       break;
     }
   }

@@ -60,6 +60,25 @@ class TfrxDataSetReport {
   ~TfrxDataSetReport() = default;
 };
 
+// A number that changes whenever any dataset anywhere may be found under another
+// alias: an alias set, a dataset destroyed, a report's dataset list changed. Lookups
+// that keep what an alias resolved to (TfrxFieldBinding) hold only while it stays.
+uint64_t frxDataSetNamesVersion();
+void frxDataSetNamesChanged();
+
+// What an expression text of the form alias."field" resolved to (the first rule of the
+// report's LookupValue), kept by its caller between evaluations of that same text, so that a
+// memo printed on every row finds its dataset and field once. It holds while the run
+// (or pass) that made it goes on and no dataset alias or dataset list changed anywhere
+// (frxDataSetNamesVersion); outside a run nothing is kept. Only the dataset is kept, never
+// a value or a field object: the dataset reads the field by name as before.
+struct TfrxFieldBinding {
+  uint64_t Run = 0;           // the report's binding run it was made in; 0: none
+  uint64_t DataSetNames = 0;  // frxDataSetNamesVersion() when it was made
+  TfrxDataSet* DataSet = nullptr;  // none: the text names no field of a dataset
+  std::string Field;
+};
+
 using TfrxNotifyEvent = std::function<void(TfrxDataSet& sender)>;
 using TfrxCheckEOFEvent = std::function<void(TfrxDataSet& sender, bool& eof)>;
 

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/Variant.h"
+#include "report/frxClassDataSet.h"
 #include "report/frxClassView.h"
 #include "text/frxGraphicUtils.h"
 #include "text/frxUnicodeUtils.h"
@@ -280,6 +281,9 @@ class TfrxCustomMemoView : public TfrxStretcheable {
     std::string Text;  // for Calc, in the memo's code page
     bool HasFormat = false;
     TfrxFormat Format;
+    // The report's resolution of Text; the plan belongs to this memo alone, and the
+    // binding checks by itself whether it still holds (see TfrxFieldBinding).
+    mutable TfrxFieldBinding Binding;
   };
   TBracketExpression ReadBracket(std::u16string_view expression) const;
   std::u16string EvaluateBracket(const TBracketExpression& bracket);
