@@ -306,8 +306,8 @@ bool TfrxReport::GetDataSetAndField(std::string_view name, TfrxDataSet*& dataSet
   return dataSet && !field.empty();
 }
 
-Variant TfrxReport::FieldValue(TfrxDataSet& dataSet, const std::string& field) {
-  Variant v = dataSet.Value(field);
+Variant TfrxReport::FieldValue(TfrxDataSet& dataSet, const std::string& field, TfrxFieldSlot* slot) {
+  Variant v = slot ? dataSet.BoundValue(field, *slot) : dataSet.Value(field);
   if (v.isNull() && engineOptions_.ConvertNulls) v = ConvertNull(dataSet.FieldType(field));
   return v;
 }
@@ -375,11 +375,12 @@ Variant TfrxReport::Calc(const std::string& expression, TfrxFieldBinding& bindin
   if (binding.Run != fieldBindingRun_ || binding.DataSetNames != names) {
     binding.Run = fieldBindingRun_;
     binding.DataSetNames = names;
+    binding.Slot = {};
     if (!GetDataSetAndField(expression, binding.DataSet, binding.Field)) binding.DataSet = nullptr;
   }
   // A dataset field is the first thing LookupValue tries; anything else goes the whole way.
   if (!binding.DataSet) return Calc(expression);
-  return FieldValue(*binding.DataSet, binding.Field);
+  return FieldValue(*binding.DataSet, binding.Field, &binding.Slot);
 }
 
 std::string TfrxReport::ExpressionText(const std::string& expression) {

@@ -272,7 +272,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   TfrxReport* Report() const;
   int CodePage() const;
   void FetchFieldData();
-  void ExpandExpressions();
+  void ExpandExpressions(TfrxReport& report);
   // A bracketed expression as EvaluateBracket reads it: what it names and the format of
   // its " #" suffix, if it has one.
   struct TBracketExpression {
@@ -286,7 +286,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
     mutable TfrxFieldBinding Binding;
   };
   TBracketExpression ReadBracket(std::u16string_view expression) const;
-  std::u16string EvaluateBracket(const TBracketExpression& bracket);
+  std::u16string EvaluateBracket(const TBracketExpression& bracket, TfrxReport* report);
   // The text read once into literal runs and bracketed expressions, so that every
   // record only evaluates. It holds everything the reading depends on (the lines, the
   // delimiters, the code page) and is read again when any of them differs.

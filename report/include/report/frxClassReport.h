@@ -436,7 +436,7 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetReport {
   void FillSystemVariables();
   bool SystemVariableValue(const std::string& name, Variant& value) const;
   // LookupValue's answer for a field of a dataset.
-  Variant FieldValue(TfrxDataSet& dataSet, const std::string& field);
+  Variant FieldValue(TfrxDataSet& dataSet, const std::string& field, TfrxFieldSlot* slot = nullptr);
   bool PrepareScript();
   bool CompileWithoutScriptEngine();
   void LoadAncestor(const std::string& name);
