@@ -317,12 +317,14 @@ void TfrxPreviewPages::EmitBand(TfrxComponent& band) {
 bool TfrxPreviewPages::PageHasBand(const TfrxComponent& band) {
   TfrxXMLItem* page = CurrentPageElement();
   if (!page) return false;
+  // The band's kind is asked once: the checks by class name cost more than the lookups.
+  const bool pageFooter = IsPageFooter(band), columnFooter = IsColumnFooter(band);
   for (int i = 0; i < page->Count(); ++i) {
     const TfrxComponent* source = FindSource(page->Items(i)->Name);
     if (!source) continue;
     if (source->SourceObject() == &band) return true;
-    if (IsPageFooter(band) && IsPageFooter(*source)) return true;
-    if (IsColumnFooter(band) && IsColumnFooter(*source)) return true;
+    if (pageFooter && IsPageFooter(*source)) return true;
+    if (columnFooter && IsColumnFooter(*source)) return true;
   }
   return false;
 }
