@@ -69,8 +69,12 @@ int TfrxPreviewPages::Count() const {
 }
 
 TfrxXMLItem* TfrxPreviewPages::PageElement(int index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return PagesElement().Items(index);
+  // The pages element looked up once: the engine asks for the current page for every band.
+  const int at = xml_.Root()->Find("previewpages");
+  if (at < 0) return nullptr;
+  const TfrxXMLItem& pages = *xml_.Root()->Items(at);
+  if (index < 0 || index >= pages.Count()) return nullptr;
+  return pages.Items(index);
 }
 
 TfrxXMLItem* TfrxPreviewPages::CurrentPageElement() {
