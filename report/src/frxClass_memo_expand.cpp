@@ -160,6 +160,12 @@ void TfrxCustomMemoView::ExpandExpressions(TfrxReport& report) {
   if (!plan->Expands) return;
   std::u16string text;
   for (const TExpansionPlan::TPart& part : plan->Parts) {
+    // A text that starts with its bracket (most cells hold one bracket alone) takes the
+    // value's text over instead of copying it.
+    if (text.empty() && part.Before.empty()) {
+      text = EvaluateBracket(part.Expression, &report);
+      continue;
+    }
     text += part.Before;
     text += EvaluateBracket(part.Expression, &report);
   }
