@@ -86,6 +86,7 @@ bool TfrxEngine::RunReport() {
     aggregates_.ClearList();
     pages_.EndRun();
     running_ = false;
+    report_.StopFieldBindings();
     try {
       report_.DataSets().Finalize();
     } catch (const std::exception& e) {
@@ -127,6 +128,7 @@ void TfrxEngine::RunPasses() {
   finalPass_ = !DoublePass();
   totalPages_ = 0;
   pages_.StartPass();
+  report_.StartFieldBindings();
   RunPages();
   if (!DoublePass()) return;
   totalPages_ = pages_.Count();
@@ -138,6 +140,7 @@ void TfrxEngine::RunPasses() {
   // run stopped during it is run again in full and stops at the same place when a script
   // stopped it.
   report_.SetTerminated(false);
+  report_.StartFieldBindings();
   RunPages();
 }
 

@@ -69,8 +69,12 @@ int TfrxPreviewPages::Count() const {
 }
 
 TfrxXMLItem* TfrxPreviewPages::PageElement(int index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return PagesElement().Items(index);
+  // The pages element looked up once: the engine asks for the current page for every band.
+  const int at = xml_.Root()->Find("previewpages");
+  if (at < 0) return nullptr;
+  const TfrxXMLItem& pages = *xml_.Root()->Items(at);
+  if (index < 0 || index >= pages.Count()) return nullptr;
+  return pages.Items(index);
 }
 
 TfrxXMLItem* TfrxPreviewPages::CurrentPageElement() {
@@ -317,12 +321,14 @@ void TfrxPreviewPages::EmitBand(TfrxComponent& band) {
 bool TfrxPreviewPages::PageHasBand(const TfrxComponent& band) {
   TfrxXMLItem* page = CurrentPageElement();
   if (!page) return false;
+  // The band's kind is asked once: the checks by class name cost more than the lookups.
+  const bool pageFooter = IsPageFooter(band), columnFooter = IsColumnFooter(band);
   for (int i = 0; i < page->Count(); ++i) {
     const TfrxComponent* source = FindSource(page->Items(i)->Name);
     if (!source) continue;
     if (source->SourceObject() == &band) return true;
-    if (IsPageFooter(band) && IsPageFooter(*source)) return true;
-    if (IsColumnFooter(band) && IsColumnFooter(*source)) return true;
+    if (pageFooter && IsPageFooter(*source)) return true;
+    if (columnFooter && IsColumnFooter(*source)) return true;
   }
   return false;
 }

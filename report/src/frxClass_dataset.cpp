@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "platform/CodePage.h"
@@ -118,6 +119,14 @@ const TfrxEnumType& frxRangeEndType() {
   return type;
 }
 
+namespace {
+std::atomic<uint64_t> dataSetNamesVersion{1};
+}  // namespace
+
+uint64_t frxDataSetNamesVersion() { return dataSetNamesVersion.load(std::memory_order_acquire); }
+
+void frxDataSetNamesChanged() { dataSetNamesVersion.fetch_add(1, std::memory_order_acq_rel); }
+
 TfrxDataSet::TfrxDataSet(TfrxComponent* owner) : TfrxDialogComponent(owner) {
   DataSetRegistry& r = Registry();
   std::lock_guard guard(r.lock);
@@ -125,6 +134,7 @@ TfrxDataSet::TfrxDataSet(TfrxComponent* owner) : TfrxDialogComponent(owner) {
 }
 
 TfrxDataSet::~TfrxDataSet() {
+  frxDataSetNamesChanged();
   DataSetRegistry& r = Registry();
   std::lock_guard guard(r.lock);
   r.list.erase(std::remove(r.list.begin(), r.list.end(), this), r.list.end());
@@ -148,7 +158,10 @@ const TfrxClassInfo& TfrxDataSet::StaticClassInfo() {
 
 void TfrxDataSet::SetName(const std::string& name) {
   TfrxDialogComponent::SetName(name);
-  if (userName_.empty()) userName_ = Name();
+  if (userName_.empty()) {
+    userName_ = Name();
+    frxDataSetNamesChanged();
+  }
 }
 
 std::u16string TfrxDataSet::DisplayText(const std::string&) { return {}; }
@@ -160,6 +173,7 @@ void TfrxDataSet::SetUserName(const std::string& name) {
   bool blank = std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) <= ' '; });
   if (blank) throw EfrxDataSetError(frxResources().Get("prInvProp"));
   userName_ = name;
+  frxDataSetNamesChanged();
 }
 
 void TfrxDataSet::Open() {

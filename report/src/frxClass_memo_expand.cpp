@@ -79,7 +79,7 @@ void TfrxCustomMemoView::FetchData() {
   if (IsDataBound())
     FetchFieldData();
   else if (allowExpressions_ && report)
-    ExpandExpressions();
+    ExpandExpressions(*report);
   if (report) {
     report->SetScriptValue(value_);
     EvaluateHighlight(*report);
@@ -155,13 +155,19 @@ std::shared_ptr<const TfrxCustomMemoView::TExpansionPlan> TfrxCustomMemoView::Ex
   return expansionPlan_;
 }
 
-void TfrxCustomMemoView::ExpandExpressions() {
+void TfrxCustomMemoView::ExpandExpressions(TfrxReport& report) {
   const std::shared_ptr<const TExpansionPlan> plan = ExpansionPlan();
   if (!plan->Expands) return;
   std::u16string text;
   for (const TExpansionPlan::TPart& part : plan->Parts) {
+    // A text that starts with its bracket (most cells hold one bracket alone) takes the
+    // value's text over instead of copying it.
+    if (text.empty() && part.Before.empty()) {
+      text = EvaluateBracket(part.Expression, &report);
+      continue;
+    }
     text += part.Before;
-    text += EvaluateBracket(part.Expression);
+    text += EvaluateBracket(part.Expression, &report);
   }
   text += plan->After;
   SetText(text);
@@ -203,10 +209,10 @@ TfrxCustomMemoView::TBracketExpression TfrxCustomMemoView::ReadBracket(std::u16s
 }
 
 std::u16string TfrxCustomMemoView::EvaluateBracket(std::u16string_view expression) {
-  return EvaluateBracket(ReadBracket(expression));
+  return EvaluateBracket(ReadBracket(expression), Report());
 }
 
-std::u16string TfrxCustomMemoView::EvaluateBracket(const TBracketExpression& bracket) {
+std::u16string TfrxCustomMemoView::EvaluateBracket(const TBracketExpression& bracket, TfrxReport* report) {
   switch (bracket.Kind) {
     case TBracketExpression::TKind::TotalPages:
       value_ = Variant(std::string("[TotalPages#]"));
@@ -215,9 +221,8 @@ std::u16string TfrxCustomMemoView::EvaluateBracket(const TBracketExpression& bra
       value_ = Variant(std::string("[CopyName#]"));
       break;
     case TBracketExpression::TKind::Calc: {
-      TfrxReport* report = Report();
       if (!report) throw EfrxReportError(Name() + ": '" + bracket.Text + "' cannot be evaluated outside a report");
-      value_ = report->Calc(bracket.Text);
+      value_ = report->Calc(bracket.Text, bracket.Binding);
       break;
     }
   }

@@ -1,6 +1,7 @@
 // TfrxReport: members, published properties, Clear, value lookup, Calc and the answers
 // behind the script's registered functions.
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/Format.h"
@@ -305,15 +306,17 @@ bool TfrxReport::GetDataSetAndField(std::string_view name, TfrxDataSet*& dataSet
   return dataSet && !field.empty();
 }
 
+Variant TfrxReport::FieldValue(TfrxDataSet& dataSet, const std::string& field, TfrxFieldSlot* slot) {
+  Variant v = slot ? dataSet.BoundValue(field, *slot) : dataSet.Value(field);
+  if (v.isNull() && engineOptions_.ConvertNulls) v = ConvertNull(dataSet.FieldType(field));
+  return v;
+}
+
 Variant TfrxReport::LookupValue(const std::string& name, bool& found) {
   found = true;
   TfrxDataSet* ds = nullptr;
   std::string field;
-  if (GetDataSetAndField(name, ds, field)) {
-    Variant v = ds->Value(field);
-    if (v.isNull() && engineOptions_.ConvertNulls) v = ConvertNull(ds->FieldType(field));
-    return v;
-  }
+  if (GetDataSetAndField(name, ds, field)) return FieldValue(*ds, field);
   Variant value = Variant::Null();
   if (SystemVariableValue(name, value)) return value;
 
@@ -357,6 +360,27 @@ Variant TfrxReport::Calc(const std::string& expression, bool fromScript) {
     errors_.Add(message);
   }
   throw EfrxReportError(message);
+}
+
+void TfrxReport::StartFieldBindings() {
+  // Numbered across all reports, so a binding made for one report is never taken as
+  // current by another.
+  static std::atomic<uint64_t> runs{0};
+  fieldBindingRun_ = runs.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+Variant TfrxReport::Calc(const std::string& expression, TfrxFieldBinding& binding) {
+  if (!fieldBindingRun_) return Calc(expression);
+  const uint64_t names = frxDataSetNamesVersion();
+  if (binding.Run != fieldBindingRun_ || binding.DataSetNames != names) {
+    binding.Run = fieldBindingRun_;
+    binding.DataSetNames = names;
+    binding.Slot = {};
+    if (!GetDataSetAndField(expression, binding.DataSet, binding.Field)) binding.DataSet = nullptr;
+  }
+  // A dataset field is the first thing LookupValue tries; anything else goes the whole way.
+  if (!binding.DataSet) return Calc(expression);
+  return FieldValue(*binding.DataSet, binding.Field, &binding.Slot);
 }
 
 std::string TfrxReport::ExpressionText(const std::string& expression) {

@@ -23,6 +23,7 @@ void TfrxDataSetItem::SetDataSetRef(TfrxComponent* c) { SetDataSet(dynamic_cast<
 
 void TfrxDataSetItem::SetDataSet(TfrxDataSet* dataSet) {
   dataSet_ = dataSet;
+  frxDataSetNamesChanged();
   if (dataSet) {
     dataSetName_ = dataSet->UserName();
     owner_.Report().FreeNotification(dataSet);
@@ -53,6 +54,7 @@ void TfrxReportDataSets::Delete(int index) {
   if (index < 0 || index >= Count()) return;
   if (TfrxDataSet* d = Items(index).DataSet()) d->SetReport(nullptr);
   items_.erase(items_.begin() + index);
+  frxDataSetNamesChanged();
 }
 
 void TfrxReportDataSets::Clear() {

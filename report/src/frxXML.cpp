@@ -52,6 +52,9 @@ void TfrxXMLItem::Detach(TfrxXMLItem* child) {
 TfrxXMLItem* TfrxXMLItem::Add() {
   auto* item = new TfrxXMLItem;
   item->parent_ = this;
+  // Room for a band's objects at once: the store adds children one by one, and growing
+  // from one by doubling cost more than the items themselves.
+  if (children_.empty()) children_.reserve(8);
   children_.push_back(item);
   return item;
 }

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "platform/CodePage.h"
+#include "platform/Format.h"
 #include "report/frxClassReport.h"
 #include "report/frxRes.h"
 #include "frxReportTestDoubles.h"
@@ -423,6 +426,126 @@ TEST(TfrxReport, DatasetNamesResolveAgainstTheApplicationList) {
   report.EnabledDataSets().push_back(&seria);
   item.SetDataSetName("Seria");
   EXPECT_EQ(item.DataSet(), &seria);
+}
+
+namespace {
+
+// A dataset whose field values name the dataset and the field ("A:D1"); "Brak" is null.
+class TaggedValuesDataSet : public TfrxUserDataSet {
+ public:
+  TaggedValuesDataSet(const std::string& alias, std::string tag) : TfrxUserDataSet(nullptr), tag_(std::move(tag)) {
+    SetUserName(alias);
+  }
+  Variant Value(const std::string& field) override {
+    return field == "Brak" ? Variant::Null() : Variant(tag_ + ":" + field);
+  }
+  TfrxFieldType FieldType(const std::string&) override { return fftString; }
+
+ private:
+  std::string tag_;
+};
+
+// What an evaluation gave: the value's text, or the error and the error list's size.
+std::string Outcome(const std::function<Variant()>& evaluate, TfrxReport& report) {
+  try {
+    const Variant v = evaluate();
+    std::string text;
+    TryVarToStr(v, text);
+    return v.isNull() ? "null" : text;
+  } catch (const EfrxReportError& e) {
+    return std::string("error ") + e.what() + " #" + std::to_string(report.Errors().Count());
+  }
+}
+
+struct BindingFixture {
+  BindingFixture() {
+    a = std::make_unique<TaggedValuesDataSet>("Dane", "A");
+    b = std::make_unique<TaggedValuesDataSet>("Seria", "B");
+    r.report.DataSets().Add(a.get());
+    r.report.DataSets().Add(b.get());
+    r.report.EngineOptions().ConvertNulls = false;
+    r.report.SetCurrentObjectName("Memo1");
+  }
+  PluggedReport r;
+  std::unique_ptr<TaggedValuesDataSet> a, b, c;
+};
+
+}  // namespace
+
+// A memo's bracket keeps its dataset field resolved for the run; after any change of
+// names, datasets or runs it must give exactly what the plain Calc gives.
+TEST(TfrxReport, BoundCalcAnswersAsCalcWhateverChangesDuringTheRun) {
+  const std::vector<std::string> expressions = {
+      "Dane.\"D1\"", "dane.\"D1\"", "Seria.\"S2\"", "Dane.\"Brak\"", "Dane.\"\"", "Inne.\"D1\"", "Dane",
+      "Netto", "'tekst'", "2*3", "Dane.\"D1", "Dane.D1\"",
+  };
+  struct Change {
+    const char* what;
+    std::function<void(BindingFixture&)> apply;
+  } changes[] = {
+      {"nothing", [](BindingFixture&) {}},
+      {"alias renamed", [](BindingFixture& f) { f.a->SetUserName("Stare"); }},
+      {"another dataset takes the alias",
+       [](BindingFixture& f) { f.b->SetUserName("DANE"); }},
+      {"a dataset listed before with the alias",
+       [](BindingFixture& f) {
+         f.c = std::make_unique<TaggedValuesDataSet>("Dane", "C");
+         f.r.report.DataSets().Delete(0);
+         f.r.report.DataSets().Add(f.c.get());
+         f.r.report.DataSets().Add(f.a.get());
+       }},
+      {"item replaced by another dataset",
+       [](BindingFixture& f) {
+         f.c = std::make_unique<TaggedValuesDataSet>("Dane", "C");
+         f.r.report.DataSets().Items(0).SetDataSet(f.c.get());
+       }},
+      {"dataset taken out of the list", [](BindingFixture& f) { f.r.report.DataSets().Delete(0); }},
+      {"dataset destroyed", [](BindingFixture& f) { f.a.reset(); }},
+      {"dataset destroyed and another made under its alias",
+       [](BindingFixture& f) {
+         f.a.reset();
+         f.c = std::make_unique<TaggedValuesDataSet>("Dane", "C");
+         f.r.report.DataSets().Add(f.c.get());
+       }},
+      {"a variable named like the field", [](BindingFixture& f) { f.r.report.Variables().Set("Dane.\"D1\"", 7); }},
+      {"a variable Dane", [](BindingFixture& f) { f.r.report.Variables().Set("Dane", "'zmienna'"); }},
+      {"nulls converted", [](BindingFixture& f) { f.r.report.EngineOptions().ConvertNulls = true; }},
+      {"a second pass", [](BindingFixture& f) { f.r.report.StartFieldBindings(); }},
+      {"the run ended", [](BindingFixture& f) { f.r.report.StopFieldBindings(); }},
+  };
+  for (const Change& change : changes) {
+    BindingFixture f;
+    f.r.report.Variables().Set("Netto", "100*2");
+    f.r.report.StartFieldBindings();
+    std::vector<TfrxFieldBinding> bindings(expressions.size());
+    for (int round = 0; round < 3; ++round) {
+      if (round == 2) change.apply(f);
+      for (size_t i = 0; i < expressions.size(); ++i) {
+        const std::string& e = expressions[i];
+        f.r.report.Errors().Clear();
+        const std::string plain = Outcome([&] { return f.r.report.Calc(e); }, f.r.report);
+        f.r.report.Errors().Clear();
+        const std::string bound = Outcome([&] { return f.r.report.Calc(e, bindings[i]); }, f.r.report);
+        EXPECT_EQ(bound, plain) << change.what << ", round " << round << ": " << e;
+      }
+    }
+  }
+}
+
+// Two reports evaluating one text with one binding (a memo moved between them, or a
+// plan copied) each read their own dataset.
+TEST(TfrxReport, BoundCalcNeverReadsAnotherReportsDataset) {
+  TaggedValuesDataSet first("Dane", "A"), second("Dane", "B");
+  PluggedReport r1, r2;
+  r1.report.DataSets().Add(&first);
+  r2.report.DataSets().Add(&second);
+  r1.report.StartFieldBindings();
+  r2.report.StartFieldBindings();
+  TfrxFieldBinding binding;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(r1.report.Calc("Dane.\"D1\"", binding).toString8(), "A:D1");
+    EXPECT_EQ(r2.report.Calc("Dane.\"D1\"", binding).toString8(), "B:D1");
+  }
 }
 
 // ---------------------------------------------------------------------------------------

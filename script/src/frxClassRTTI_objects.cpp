@@ -1,11 +1,14 @@
 // Stand-ins of report objects, kept while their objects live, and report classes
 // declared from their published properties.
+#include <cctype>
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frxClassRTTI_private.h"
+#include "fs_limits.h"
 #include "report/frxClassBand.h"
 #include "report/frxClassDataSet.h"
 #include "report/frxClassDialog.h"
@@ -153,11 +156,51 @@ std::string PropTypeName(TfsScript& script, const TfrxPropInfo& prop) {
   }
 }
 
+// The member names LookupMember finds on a class: its own and those of the ancestors
+// it reaches by name, in upper case as members keep them. LookupMember walks that line
+// for every name asked; a class publishes a hundred properties.
+class TKnownMembers {
+ public:
+  explicit TKnownMembers(const TfsClassVariable& cls) : cls_(cls) { Read(); }
+  // Read again after the script declared something: another class may have gained
+  // members, or the line of ancestors a class that was missing.
+  void Read() {
+    names_.clear();
+    const TfsClassVariable* c = &cls_;
+    for (int depth = 0; c && depth < fs_limits::kMaxClassAncestry; ++depth) {
+      const TfsItemList& members = c->MemberList();
+      for (int i = 0; i < members.Count(); ++i) names_.insert(static_cast<TfsCustomHelper*>(members.Get(i))->UpperName());
+      const TfsClassVariable* next = c->HomeScript ? c->HomeScript->FindClassSymbol(c->AncestorName()) : nullptr;
+      if (next == c) break;
+      c = next;
+    }
+  }
+  bool Has(std::string_view name) const { return names_.contains(Upper(name)); }
+  void Add(std::string_view name) { names_.insert(Upper(name)); }
+
+ private:
+  static std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+  }
+  const TfsClassVariable& cls_;
+  std::unordered_set<std::string> names_;
+};
+
 void DeclarePublished(TfsScript& script, TfsClassVariable& cls, const TfrxClassInfo& info) {
+  TKnownMembers known(cls);
   for (const TfrxPropInfo* prop : info.Properties()) {
-    if (cls.LookupMember(prop->Name)) continue;  // an ancestor's, or added by hand
+    if (known.Has(prop->Name)) continue;  // an ancestor's, or added by hand
     const bool writable = prop->Kind != TfrxPropKind::Object && !prop->IsReadOnly();
+    // Only a change of the symbol table (a type declared for the property, with its
+    // ancestors and members) can give any class of the line members besides this one.
+    const uint64_t symbols = script.SymbolChanges();
     fsDeclareObjectProperty(cls, prop->Name, PropTypeName(script, *prop), writable);
+    if (script.SymbolChanges() != symbols)
+      known.Read();
+    else
+      known.Add(prop->Name);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -424,6 +425,44 @@ TEST_F(ReportClasses, AReportWithoutEngineCompilesScriptsThatNameIt) {
   report.Prepare();
   EXPECT_NE(report.Errors().Text().find("Object is nil or not a TfrxCustomEngine: 'FREESPACE'"), std::string::npos)
       << report.Errors().Text();
+}
+
+// Every report class a script knows serves each published property of its class, and
+// declares it only when no class of its line had it already.
+TEST_F(ReportClasses, EveryPublishedPropertyIsAMemberOnceAlongTheClassLine) {
+  fsUseScriptEngineForReports();
+  TfrxReport report;
+  auto* reportScript = dynamic_cast<TfsReportScript*>(report.Script());
+  ASSERT_NE(reportScript, nullptr);
+  TfsScript& script = reportScript->Script();
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  int classes = 0;
+  for (TfsItemList* entry : script.Entries()) {
+    auto* cls = dynamic_cast<TfsClassVariable*>(entry);
+    const TfrxClassInfo* info = cls ? frxFindClass(cls->Name()) : nullptr;
+    if (!info) continue;
+    ++classes;
+    for (const TfrxPropInfo* prop : info->Properties())
+      EXPECT_NE(cls->LookupMember(prop->Name), nullptr) << cls->Name() << "." << prop->Name;
+    // The published members of the class itself, against those of its ancestors.
+    const TfsClassVariable* ancestor = script.FindClassSymbol(cls->AncestorName());
+    if (!ancestor || ancestor == cls) continue;
+    for (const TfrxPropInfo* prop : info->Properties()) {
+      const TfsCustomHelper* own = nullptr;
+      for (int i = 0; i < cls->MemberList().Count() && !own; ++i) {
+        auto* member = static_cast<TfsCustomHelper*>(cls->MemberList().Get(i));
+        if (member->UpperName() == upper(prop->Name)) own = member;
+      }
+      if (own && dynamic_cast<const TfsPropertyHelper*>(own)) {
+        EXPECT_EQ(ancestor->LookupMember(prop->Name), nullptr)
+            << cls->Name() << " declares " << prop->Name << " again, which " << ancestor->Name() << " has";
+      }
+    }
+  }
+  EXPECT_GT(classes, 30);
 }
 
 TEST_F(ReportClasses, AStandInEndsWithItsObject) {

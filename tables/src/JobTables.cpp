@@ -22,6 +22,17 @@ void AddTextFields(TRxMemoryData& table, char prefix, int first, int last, int s
   }
 }
 
+// The key field D0. The job tables hold it first (CreateJobTables), and the filters read
+// it for every row they are offered, so that place is tried before the search by name.
+TField& KeyField(TRxMemoryData& table) {
+  if (table.FieldCount() > 0) {
+    TField& first = table.Fields(0);
+    const std::string& name = first.FieldName();
+    if (name.size() == 2 && (name[0] == 'D' || name[0] == 'd') && name[1] == '0') return first;
+  }
+  return table.FieldByName("D0");
+}
+
 }  // namespace
 
 TJobTables::TJobTables() {
@@ -70,7 +81,7 @@ void TJobTables::db_sumyFilterRecord(TRxMemoryData& DataSet, bool& Accept) {
 
 std::optional<int32_t> TJobTables::CurrentMainKey() {
   try {
-    return db_Data.FieldByName("D0").TryAsInteger();
+    return KeyField(db_Data).TryAsInteger();
   } catch (const std::exception&) {
     return std::nullopt;  // every row is visible
   }
@@ -80,9 +91,9 @@ std::optional<int32_t> TJobTables::CurrentMainKey() {
 // main record) stays visible: the accept flag keeps its initial true.
 void TJobTables::AcceptRowsOfCurrentMainRecord(TRxMemoryData& detail, bool& accept) {
   try {
-    const std::optional<int32_t> detailKey = detail.FieldByName("D0").TryAsInteger();
+    const std::optional<int32_t> detailKey = KeyField(detail).TryAsInteger();
     if (!detailKey) return;
-    const std::optional<int32_t> mainKey = db_Data.FieldByName("D0").TryAsInteger();
+    const std::optional<int32_t> mainKey = KeyField(db_Data).TryAsInteger();
     if (mainKey) accept = *detailKey == *mainKey;
   } catch (const std::exception&) {
   }

@@ -1,6 +1,7 @@
 #include "tables/frxDBSet.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/CodePage.h"
 #include "platform/Stream.h"
@@ -215,11 +216,19 @@ void TfrxDBDataset::BuildFieldMap(TRxMemoryData& table) {
 }
 
 void TfrxDBDataset::ForgetFieldMap() {
+  static std::atomic<uint64_t> mapNumbers{0};
   fieldMap_.clear();
   mappedByName_.clear();
+  mapNumber_ = mapNumbers.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-TField* TfrxDBDataset::FindMapped(const std::string& fieldName) {
+TField* TfrxDBDataset::FieldOf(TRxMemoryData& table, const MappedField& mapped) const {
+  if (mapped.index >= table.FieldCount()) return nullptr;
+  TField& field = table.Fields(mapped.index);
+  return frxSameText(field.FieldName(), mapped.tableField) ? &field : nullptr;
+}
+
+TField* TfrxDBDataset::FindMapped(const std::string& fieldName, size_t* place) {
   TRxMemoryData* table = GetDataSet();
   if (!table || !table->Active()) return nullptr;
   auto lookup = [&]() -> const MappedField* {
@@ -233,20 +242,19 @@ TField* TfrxDBDataset::FindMapped(const std::string& fieldName) {
     mappedByName_.emplace(fieldName, static_cast<size_t>(it - fieldMap_.begin()));
     return &*it;
   };
-  auto fieldOf = [&](const MappedField& m) -> TField* {
-    if (m.index >= table->FieldCount()) return nullptr;
-    TField& field = table->Fields(m.index);
-    return frxSameText(field.FieldName(), m.tableField) ? &field : nullptr;
+  auto found = [&](const MappedField* mapped) -> TField* {
+    TField* field = mapped ? FieldOf(*table, *mapped) : nullptr;
+    if (field && place) *place = static_cast<size_t>(mapped - fieldMap_.data());
+    return field;
   };
   // A table opened behind the dataset's back (outside a use) has its fields now.
   if (fieldMap_.empty()) BuildFieldMap(*table);
   const MappedField* mapped = lookup();
   if (!mapped) return nullptr;
-  if (TField* field = fieldOf(*mapped)) return field;
+  if (TField* field = found(mapped)) return field;
   // The table was rebuilt with other definitions behind the dataset's back.
   BuildFieldMap(*table);
-  mapped = lookup();
-  return mapped ? fieldOf(*mapped) : nullptr;
+  return found(lookup());
 }
 
 std::string TfrxDBDataset::NotFoundMessage(const std::string& fieldName) const {
@@ -375,6 +383,25 @@ Variant TfrxDBDataset::Value(const std::string& fieldName) {
   if (!table || !table->Active()) return Variant::Null();
   TField* field = FieldOrReport(fieldName);
   return field ? field->Value() : Variant::Null();
+}
+
+Variant TfrxDBDataset::BoundValue(const std::string& fieldName, TfrxFieldSlot& slot) {
+  EnsureOpen();
+  TRxMemoryData* table = GetDataSet();
+  if (!table || !table->Active()) return Variant::Null();
+  // The map entry found for this name before, while the map is the same one: FindMapped
+  // would find that entry again, and the field is checked against it as FindMapped does.
+  if (slot.Map != 0 && slot.Map == mapNumber_ && slot.Index < fieldMap_.size())
+    if (TField* field = FieldOf(*table, fieldMap_[slot.Index])) return field->Value();
+  size_t place = 0;
+  TField* field = FindMapped(fieldName, &place);
+  if (!field) {
+    slot = {};
+    ReportError(NotFoundMessage(fieldName));
+    return Variant::Null();
+  }
+  slot = {mapNumber_, place};
+  return field->Value();
 }
 
 std::u16string TfrxDBDataset::DisplayText(const std::string& fieldName) {

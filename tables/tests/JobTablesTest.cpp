@@ -364,6 +364,51 @@ TEST_F(IndexedAgainstPlainScan, EveryWalkShowsTheSameRows) {
   }
 }
 
+// The filters find the key by its place in the job tables; tables laid out otherwise
+// (the key elsewhere, its name in other letters, a first field named like it) still
+// follow the key by name.
+TEST(JobTables, TheKeyIsFoundByNameWhereverTheTableHoldsIt) {
+  struct Case {
+    const char* what;
+    Names mainFields, detailFields;  // the detail table's key field is the one named D0 in any case
+  } cases[] = {
+      {"key last", {"D1", "D0"}, {"S1", "D0"}},
+      {"key in small letters", {"d0", "D1"}, {"S1", "d0"}},
+      {"a first field that only begins like the key", {"D00", "D0"}, {"D0X", "S1", "D0"}},
+  };
+  for (const Case& c : cases) {
+    TJobTables tables;
+    for (const std::string& name : c.mainFields) tables.db_Data.AddFieldDef(name, TFieldType::ftString, 10);
+    for (const std::string& name : c.detailFields) tables.db_Serial.AddFieldDef(name, TFieldType::ftString, 10);
+    tables.db_sumy.AddFieldDef("D0", TFieldType::ftString, 10);
+    tables.db_Serial.Open();
+    tables.db_sumy.Open();
+    tables.db_Data.Open();
+    const std::string detailKey = c.detailFields.back();
+    for (int number = 1; number <= 2; ++number) {
+      tables.db_Data.Append();
+      tables.db_Data.FieldByName("D0").SetAsString(std::to_string(number));
+      tables.db_Data.Post();
+      for (int row = 1; row <= number; ++row) {
+        tables.db_Serial.Append();
+        tables.db_Serial.FieldByName(detailKey).SetAsString(std::to_string(number));
+        tables.db_Serial.FieldByName("S1").SetAsString(std::to_string(number) + "." + std::to_string(row));
+        tables.db_Serial.Post();
+      }
+    }
+    for (int number = 1; number <= 2; ++number) {
+      tables.db_Data.First();
+      while (tables.db_Data.RecNo() < number && !tables.db_Data.Eof()) tables.db_Data.Next();
+      Names rows;
+      for (tables.db_Serial.First(); !tables.db_Serial.Eof(); tables.db_Serial.Next())
+        rows.push_back(tables.db_Serial.FieldByName("S1").AsString());
+      Names expected;
+      for (int row = 1; row <= number; ++row) expected.push_back(std::to_string(number) + "." + std::to_string(row));
+      EXPECT_EQ(rows, expected) << c.what << ", main record " << number;
+    }
+  }
+}
+
 TEST(JobTables, AMoveAsksTheDetailFilterOnlyAboutTheRowsOfItsMainRecord) {
   constexpr int kRecords = 200, kRows = 5;
   TJobTables tables;

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/Format.h"
 #include "platform/Stream.h"
 #include "report/frxRes.h"
 #include "tables/JobDataSets.h"
@@ -424,6 +426,83 @@ TEST_F(PriceList, TableRebuiltBehindTheDatasetIsReadByName) {
   table.Post();
   EXPECT_EQ(ds.Value("Nazwa").toString8(), "Kruszywo");
   EXPECT_EQ(ds.Value("Ilosc").toInt32(), 7);
+}
+
+// A reader that keeps a slot per field name (a memo's bracket) must read what Value reads,
+// with the same errors, whatever happens to the table or the aliases between reads.
+TEST(TfrxDBDataset, BoundValueReadsAsValueWhateverChangesBehindIt) {
+  // Fills a table with two fields in either order, a row per name.
+  auto fill = [](TRxMemoryData& table, bool countFirst, std::vector<const char*> rows) {
+    table.Close();
+    table.ClearFieldDefs();
+    table.AddFieldDef(countFirst ? "Ilosc" : "Nazwa", countFirst ? TFieldType::ftInteger : TFieldType::ftString, 30);
+    table.AddFieldDef(countFirst ? "Nazwa" : "Ilosc", countFirst ? TFieldType::ftString : TFieldType::ftInteger, 30);
+    table.Open();
+    int count = 0;
+    for (const char* name : rows) {
+      table.Append();
+      table.FieldByName("Nazwa").SetAsString(name);
+      table.FieldByName("Ilosc").SetValue(Variant(int32_t{++count * 10}));
+      table.Post();
+    }
+  };
+  struct Job {
+    TRxMemoryData table{"tbl_Cennik"}, other{"tbl_Inny"};
+    TfrxDBDataset ds{nullptr};
+    RecordingReport report;
+  };
+  struct Change {
+    const char* what;
+    std::function<void(Job&)> apply;
+  } changes[] = {
+      {"nothing", [](Job&) {}},
+      {"next record", [](Job& j) { j.ds.Next(); }},
+      {"table rebuilt with the fields swapped behind the dataset", [&](Job& j) { fill(j.table, true, {"Kruszywo"}); }},
+      {"table rebuilt with the same fields", [&](Job& j) { fill(j.table, false, {"Kruszywo"}); }},
+      {"table closed", [](Job& j) { j.table.Close(); }},
+      {"aliases changed in a new use",
+       [](Job& j) {
+         j.ds.EndUse();
+         j.ds.FieldAliases() = {"Ilosc=Nazwa", "Nazwa=Ilosc"};
+         j.ds.BeginUse();
+         j.ds.First();
+       }},
+      {"another table with the fields swapped",
+       [](Job& j) {
+         j.ds.SetDataSet(&j.other);
+         j.ds.First();
+       }},
+      {"table emptied", [](Job& j) { j.table.EmptyTable(); }},
+  };
+  const Names names = {"Nazwa", "ILOSC", "Cena", "Brak", ""};
+  auto text = [](const Variant& v) {
+    std::string t;
+    TryVarToStr(v, t);
+    return v.isNull() ? std::string("null") : t;
+  };
+  for (const Change& change : changes) {
+    Job j;
+    fill(j.table, false, {"Cegła", "Cement"});
+    fill(j.other, true, {"Papa"});
+    j.ds.SetDataSet(&j.table);
+    j.ds.SetReport(&j.report);
+    j.ds.BeginUse();
+    j.ds.First();
+    std::vector<TfrxFieldSlot> slots(names.size());
+    for (int round = 0; round < 3; ++round) {
+      if (round == 2) change.apply(j);
+      for (size_t i = 0; i < names.size(); ++i) {
+        j.report.errors.clear();
+        const std::string plain = text(j.ds.Value(names[i]));
+        const Names plainErrors = j.report.errors;
+        j.report.errors.clear();
+        const std::string bound = text(j.ds.BoundValue(names[i], slots[i]));
+        EXPECT_EQ(bound, plain) << change.what << ", round " << round << ": " << names[i];
+        EXPECT_EQ(j.report.errors, plainErrors) << change.what << ", round " << round << ": " << names[i];
+      }
+    }
+    j.ds.EndUse();
+  }
 }
 
 TEST(TfrxDBDataset, DataSetAndDataSourceClearEachOther) {

@@ -2,6 +2,10 @@
 
 #include <bitset>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/Convert.h"
 #include "platform/ListError.h"
 #include "report/frxVariables.h"
@@ -15,6 +19,21 @@ std::string_view TrimValue(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// The place of the next CR or LF at or after `from`, or the text's size. A data file is
+// lines of some tens of characters: sixteen bytes are looked at together.
+size_t NextLineBreak(std::string_view text, size_t from) {
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; from + 16 <= text.size(); from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (found) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+  }
+#endif
+  while (from < text.size() && text[from] != '\r' && text[from] != '\n') ++from;
+  return from;
 }
 
 bool Contains(std::string_view line, std::string_view what) {
@@ -47,8 +66,7 @@ std::vector<std::string> SplitDataLines(std::string_view text) {
 std::vector<std::string_view> SplitDataLineViews(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
+  for (size_t i = NextLineBreak(text, 0); i < text.size(); i = NextLineBreak(text, start)) {
     lines.emplace_back(text.substr(start, i - start));
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;

@@ -181,6 +181,32 @@ TEST_F(DataFileTest, EachJobStartsFromEmptyTables) {
   EXPECT_EQ(At(tables.db_Data, 1, "D0"), "1");
 }
 
+// Line ends at every place around the blocks the search takes together, against a plain
+// walk character by character.
+TEST(SplitDataLines, BreaksAtEveryLineEndWhereverItFalls) {
+  auto plain = [](std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\r' && text[i] != '\n') continue;
+      lines.emplace_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+  };
+  const char* ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+  for (const char* end : ends)
+    for (size_t first = 0; first < 40; ++first)
+      for (size_t second : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{33}}) {
+        std::string text = std::string(first, 'a') + end + std::string(second, '\xB3') + end + "koniec";
+        EXPECT_EQ(SplitDataLines(text), plain(text)) << first << " " << second;
+        text.resize(text.size() - 6);  // ending on the line end
+        EXPECT_EQ(SplitDataLines(text), plain(text)) << first << " " << second;
+      }
+}
+
 TEST(SplitDataLines, BreaksAtEveryLineEnd) {
   EXPECT_EQ(SplitDataLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(SplitDataLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));

@@ -60,6 +60,34 @@ class TfrxDataSetReport {
   ~TfrxDataSetReport() = default;
 };
 
+// A number that changes whenever any dataset anywhere may be found under another
+// alias: an alias set, a dataset destroyed, a report's dataset list changed. Lookups
+// that keep what an alias resolved to (TfrxFieldBinding) hold only while it stays.
+uint64_t frxDataSetNamesVersion();
+void frxDataSetNamesChanged();
+
+// Where a dataset found a field last, kept by the caller beside the field's name so that
+// the next read under that name may skip the search (TfrxDataSet::BoundValue). Only the
+// dataset that filled it reads it; a fresh slot is all zero.
+struct TfrxFieldSlot {
+  uint64_t Map = 0;  // the dataset's field map it points into; 0: none
+  size_t Index = 0;
+};
+
+// What an expression text of the form alias."field" resolved to (the first rule of the
+// report's LookupValue), kept by its caller between evaluations of that same text, so that a
+// memo printed on every row finds its dataset and field once. It holds while the run
+// (or pass) that made it goes on and no dataset alias or dataset list changed anywhere
+// (frxDataSetNamesVersion); outside a run nothing is kept. Only the dataset is kept, never
+// a value or a field object: the dataset reads the field by name as before.
+struct TfrxFieldBinding {
+  uint64_t Run = 0;           // the report's binding run it was made in; 0: none
+  uint64_t DataSetNames = 0;  // frxDataSetNamesVersion() when it was made
+  TfrxDataSet* DataSet = nullptr;  // none: the text names no field of a dataset
+  std::string Field;
+  TfrxFieldSlot Slot;  // DataSet's own note for Field
+};
+
 using TfrxNotifyEvent = std::function<void(TfrxDataSet& sender)>;
 using TfrxCheckEOFEvent = std::function<void(TfrxDataSet& sender, bool& eof)>;
 
@@ -80,6 +108,9 @@ class TfrxDataSet : public TfrxDialogComponent {
   virtual int DisplayWidth(const std::string& fieldName);            // 10
   virtual TfrxFieldType FieldType(const std::string& fieldName);     // fftNumeric
   virtual Variant Value(const std::string& fieldName);               // null
+  // Value, for a caller that reads one name again and again and keeps `slot` for it
+  // (never shared between names or datasets). The same value and errors as Value.
+  virtual Variant BoundValue(const std::string& fieldName, TfrxFieldSlot& slot) { return Value(fieldName); }
   // An empty or blank alias is refused with the text of "prInvProp".
   virtual void SetUserName(const std::string& name);
   virtual void BeginUse() {}

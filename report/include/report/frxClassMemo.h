@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/Variant.h"
+#include "report/frxClassDataSet.h"
 #include "report/frxClassView.h"
 #include "text/frxGraphicUtils.h"
 #include "text/frxUnicodeUtils.h"
@@ -274,7 +275,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   TfrxReport* Report() const;
   int CodePage() const;
   void FetchFieldData();
-  void ExpandExpressions();
+  void ExpandExpressions(TfrxReport& report);
   // A bracketed expression as EvaluateBracket reads it: what it names and the format of
   // its " #" suffix, if it has one.
   struct TBracketExpression {
@@ -283,9 +284,12 @@ class TfrxCustomMemoView : public TfrxStretcheable {
     std::string Text;  // for Calc, in the memo's code page
     bool HasFormat = false;
     TfrxFormat Format;
+    // The report's resolution of Text; the plan belongs to this memo alone, and the
+    // binding checks by itself whether it still holds (see TfrxFieldBinding).
+    mutable TfrxFieldBinding Binding;
   };
   TBracketExpression ReadBracket(std::u16string_view expression) const;
-  std::u16string EvaluateBracket(const TBracketExpression& bracket);
+  std::u16string EvaluateBracket(const TBracketExpression& bracket, TfrxReport* report);
   // The text read once into literal runs and bracketed expressions, so that every
   // record only evaluates. It holds everything the reading depends on (the lines, the
   // delimiters, the code page) and is read again when any of them differs.

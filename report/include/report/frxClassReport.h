@@ -381,6 +381,14 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetReport {
   Variant LookupValue(const std::string& name, bool& found);
   // Evaluates an expression; `fromScript` marks a call from a script's Calc.
   Variant Calc(const std::string& expression, bool fromScript = false);
+  // Calc of one text evaluated again and again (a memo's bracket on every row): the
+  // same value and errors, with its dataset field resolved once per run in `binding`,
+  // which the caller keeps beside the text and never shares with another text.
+  Variant Calc(const std::string& expression, TfrxFieldBinding& binding);
+  // Bindings made from now on belong to a new run; those of before are stale. The
+  // engine calls it at the start of every pass, and StopFieldBindings when the run ends.
+  void StartFieldBindings();
+  void StopFieldBindings() { fieldBindingRun_ = 0; }
 
   // The answers behind the registered script functions.
   Variant ScriptGet(const std::string& name);
@@ -427,6 +435,8 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetReport {
  private:
   void FillSystemVariables();
   bool SystemVariableValue(const std::string& name, Variant& value) const;
+  // LookupValue's answer for a field of a dataset.
+  Variant FieldValue(TfrxDataSet& dataSet, const std::string& field, TfrxFieldSlot* slot = nullptr);
   bool PrepareScript();
   bool CompileWithoutScriptEngine();
   void LoadAncestor(const std::string& name);
@@ -485,6 +495,7 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetReport {
   bool storeInDFM_ = true;
   std::string fileName_;
   std::string currentObjectName_;
+  uint64_t fieldBindingRun_ = 0;  // 0: no run keeps bindings
   bool terminated_ = false;
   bool preparePending_ = false;
   bool designerOpen_ = false;

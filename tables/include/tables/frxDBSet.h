@@ -92,6 +92,7 @@ class TfrxDBDataset : public TfrxCustomDBDataSet {
   int DisplayWidth(const std::string& fieldName) override;
   TfrxFieldType FieldType(const std::string& fieldName) override;
   Variant Value(const std::string& fieldName) override;
+  Variant BoundValue(const std::string& fieldName, TfrxFieldSlot& slot) override;
   void BeginUse() override;
   void EndUse() override;
   void Open() override;
@@ -119,8 +120,10 @@ class TfrxDBDataset : public TfrxCustomDBDataSet {
   void EnsureOpen();
   void BuildFieldMap(TRxMemoryData& table);
   void ForgetFieldMap();
-  // The mapped field of that name, or none.
-  TField* FindMapped(const std::string& fieldName);
+  // The mapped field of that name, or none; `place` gets its place in the map.
+  TField* FindMapped(const std::string& fieldName, size_t* place = nullptr);
+  // The table's field of a map entry when it is still the one the entry names.
+  TField* FieldOf(TRxMemoryData& table, const MappedField& mapped) const;
   // The mapped field; an unknown name is reported and gives none.
   TField* FieldOrReport(const std::string& fieldName);
   std::string NotFoundMessage(const std::string& fieldName) const;
@@ -139,6 +142,9 @@ class TfrxDBDataset : public TfrxCustomDBDataSet {
   // Names as they were asked for (memos ask for the same few on every record) to their
   // place in fieldMap_; emptied whenever the map changes.
   std::unordered_map<std::string, size_t> mappedByName_;
+  // Numbers the field map (from one count for all datasets): a new number whenever it
+  // changes, so a TfrxFieldSlot of an older map is never read.
+  uint64_t mapNumber_ = 0;
   std::optional<TBookmark> bookmark_;
 
   TRxMemoryData* hooked_ = nullptr;
