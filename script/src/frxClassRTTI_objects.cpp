@@ -1,6 +1,5 @@
 // Stand-ins of report objects, kept while their objects live, and report classes
 // declared from their published properties.
-#include <cctype>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -167,23 +166,15 @@ class TKnownMembers {
   void Read() {
     names_.clear();
     const TfsClassVariable* c = &cls_;
-    for (int depth = 0; c && depth < fs_limits::kMaxClassAncestry; ++depth) {
+    for (int depth = 0; c && depth < fs_limits::kMaxClassAncestry; ++depth, c = c->Ancestor()) {
       const TfsItemList& members = c->MemberList();
       for (int i = 0; i < members.Count(); ++i) names_.insert(static_cast<TfsCustomHelper*>(members.Get(i))->UpperName());
-      const TfsClassVariable* next = c->HomeScript ? c->HomeScript->FindClassSymbol(c->AncestorName()) : nullptr;
-      if (next == c) break;
-      c = next;
     }
   }
-  bool Has(std::string_view name) const { return names_.contains(Upper(name)); }
-  void Add(std::string_view name) { names_.insert(Upper(name)); }
+  bool Has(std::string_view name) const { return names_.contains(fsUpperName(name)); }
+  void Add(std::string_view name) { names_.insert(fsUpperName(name)); }
 
  private:
-  static std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-  }
   const TfsClassVariable& cls_;
   std::unordered_set<std::string> names_;
 };

@@ -10,13 +10,9 @@
 
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && fsUpperName(a) == fsUpperName(b);
 }
-
-bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && Upper(a) == Upper(b); }
 
 // Every live host object, so that an integer from a script is taken as an object only
 // when it is one.
@@ -110,7 +106,7 @@ std::unique_ptr<TfsItemList> TfsItemList::Remove(TfsItemList* item) {
 }
 
 TfsCustomVariable::TfsCustomVariable(std::string name, ScriptType type, std::string declaredType)
-    : TypeCode(type), DeclaredType(std::move(declaredType)), name_(std::move(name)), upperName_(Upper(name_)) {}
+    : TypeCode(type), DeclaredType(std::move(declaredType)), name_(std::move(name)), upperName_(fsUpperName(name_)) {}
 
 TfsParamItem& TfsCustomVariable::Param(int index) const { return static_cast<TfsParamItem&>(*Get(index)); }
 
@@ -335,18 +331,20 @@ TfsComponentHelper& TfsClassVariable::DeclareComponentMember(TfsHostObject& comp
   return AddMember(std::make_unique<TfsComponentHelper>(component));
 }
 
-TfsCustomHelper* TfsClassVariable::LookupMember(std::string_view name) const {
-  std::string upper = Upper(name);
+const TfsClassVariable* TfsClassVariable::Ancestor() const {
   // Ancestors are followed by name; a class that names itself as ancestor ends the walk.
+  const TfsClassVariable* next = HomeScript ? HomeScript->FindClassSymbol(ancestorName_) : nullptr;
+  return next == this ? nullptr : next;
+}
+
+TfsCustomHelper* TfsClassVariable::LookupMember(std::string_view name) const {
+  std::string upper = fsUpperName(name);
   const TfsClassVariable* cls = this;
-  for (int depth = 0; cls && depth < fs_limits::kMaxClassAncestry; ++depth) {
+  for (int depth = 0; cls && depth < fs_limits::kMaxClassAncestry; ++depth, cls = cls->Ancestor()) {
     for (int i = 0; i < cls->members_.Count(); ++i) {
       auto* member = static_cast<TfsCustomHelper*>(cls->members_.Get(i));
       if (member->UpperName() == upper) return member;
     }
-    const TfsClassVariable* next = cls->HomeScript ? cls->HomeScript->FindClassSymbol(cls->ancestorName_) : nullptr;
-    if (next == cls) break;
-    cls = next;
   }
   return nullptr;
 }
@@ -357,4 +355,10 @@ Variant TfsClassVariable::ReadValue() {
   hidden.WriteValue(Variant::Null());
   if (!held.isNull()) return held;
   return fsObjectToVariant(hostClass_->NewInstance());
+}
+
+std::string fsUpperName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
 }

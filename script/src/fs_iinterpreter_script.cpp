@@ -1,17 +1,10 @@
 // TfsScript: the symbol table, compiling, clearing and the run-state operations.
 #include <algorithm>
-#include <cctype>
 
 #include "script/fs_iilparser.h"
 #include "script/fs_iinterpreter.h"
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 int LineOf(const std::string& position) { return std::atoi(position.c_str()); }
 
@@ -38,7 +31,7 @@ TfsScript::~TfsScript() {
 
 void TfsScript::AddEntry(const std::string& name, std::unique_ptr<TfsItemList> object) {
   if (auto* variable = dynamic_cast<TfsCustomVariable*>(object.get())) variable->OwnerTag = CurrentOwner;
-  std::string key = Upper(name);
+  std::string key = fsUpperName(name);
   // Placed ahead of the entries of the same name: the newest is found first.
   table_.emplace_hint(table_.lower_bound(key), std::move(key), std::move(object));
   ++symbolChanges_;
@@ -56,7 +49,7 @@ std::unique_ptr<TfsItemList> TfsScript::RemoveEntry(TfsItemList* object) {
 }
 
 TfsCustomVariable* TfsScript::FindLocalSymbol(std::string_view name) const {
-  std::string key = Upper(name);
+  std::string key = fsUpperName(name);
   for (auto it = table_.lower_bound(key); it != table_.end() && it->first == key; ++it)
     if (auto* variable = dynamic_cast<TfsCustomVariable*>(it->second.get())) return variable;
   return nullptr;

@@ -359,6 +359,9 @@ class TfsEventHelper : public TfsCustomHelper {
   TfsSetEvent setEvent_;
 };
 
+// The upper-case form in which members keep and compare their names.
+std::string fsUpperName(std::string_view name);
+
 // A registered class. Reading it yields a new instance of the host class, unless the
 // hidden parameter holds a value, which is then returned (and reset).
 class TfsClassVariable : public TfsCustomVariable {
@@ -383,6 +386,9 @@ class TfsClassVariable : public TfsCustomVariable {
 
   // The member of that name here or in the registered ancestors, or null.
   TfsCustomHelper* LookupMember(std::string_view name) const;
+  // The registered ancestor, found by name; null when there is none or the class names
+  // itself. Walks up the line stop at fs_limits::kMaxClassAncestry.
+  const TfsClassVariable* Ancestor() const;
 
   Variant ReadValue() override;
 
