@@ -189,12 +189,9 @@ TFRX_REGISTER_CLASS(TfrxGroupFooter);
 // ---------------------------------------------------------------------------------------
 // TfrxDataBand
 
-TfrxDataBand::TfrxDataBand(TfrxComponent* owner)
-    : TfrxBand(owner), dataSetLink_(*this), recordCounter_(std::make_unique<TfrxUserDataSet>(nullptr)) {
-  recordCounter_->SetRangeEnd(reCount);
-  // A new band without a dataset prints one row, as one placed in the designer should.
-  SetRowCount(1);
-}
+// A new band without a dataset prints one row (rowCount_), as one placed in the designer
+// should.
+TfrxDataBand::TfrxDataBand(TfrxComponent* owner) : TfrxBand(owner), dataSetLink_(*this) {}
 
 TfrxDataBand::~TfrxDataBand() = default;
 
@@ -222,8 +219,21 @@ const TfrxClassInfo& TfrxDataBand::StaticClassInfo() {
   return info;
 }
 
-int32_t TfrxDataBand::RowCount() const { return recordCounter_->RangeEndCount(); }
-void TfrxDataBand::SetRowCount(int32_t count) { recordCounter_->SetRangeEndCount(count); }
+int32_t TfrxDataBand::RowCount() const { return recordCounter_ ? recordCounter_->RangeEndCount() : rowCount_; }
+
+void TfrxDataBand::SetRowCount(int32_t count) {
+  rowCount_ = count;
+  if (recordCounter_) recordCounter_->SetRangeEndCount(count);
+}
+
+TfrxUserDataSet& TfrxDataBand::RecordCounter() {
+  if (!recordCounter_) {
+    recordCounter_ = std::make_unique<TfrxUserDataSet>(nullptr);
+    recordCounter_->SetRangeEnd(reCount);
+    recordCounter_->SetRangeEndCount(rowCount_);
+  }
+  return *recordCounter_;
+}
 
 void TfrxDataBand::SetCurrentColumn(int column) {
   if (column > columns_) column = 1;

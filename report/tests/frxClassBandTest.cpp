@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/Stream.h"
 #include "report/frxClassBand.h"
 #include "report/frxClassDataSet.h"
@@ -198,14 +200,29 @@ TEST(TfrxBand, ACircularChildInATemplateIsALoadErrorAndTheRestResolves) {
 }
 
 TEST(TfrxDataBand, RowCountBoundsTheRecordCounter) {
-  TfrxReportPage page(nullptr);
-  TfrxMasterData band(&page);
-  band.SetRowCount(3);
-  EXPECT_EQ(band.RowCount(), 3);
-  TfrxUserDataSet& counter = band.RecordCounter();
-  int rows = 0;
-  for (counter.First(); !counter.Eof(); counter.Next()) ++rows;
-  EXPECT_EQ(rows, 3);
+  // The counter is made on first use: a row count set before or after that bounds it.
+  struct Case {
+    const char* name;
+    std::optional<int> before, after;
+    int rows;
+  } cases[] = {
+      {"a new band prints one row", std::nullopt, std::nullopt, 1},
+      {"set before the counter is used", 3, std::nullopt, 3},
+      {"set after the counter is used", std::nullopt, 4, 4},
+      {"set before and after", 2, 5, 5},
+  };
+  for (const Case& c : cases) {
+    TfrxReportPage page(nullptr);
+    TfrxMasterData band(&page);
+    if (c.before) band.SetRowCount(*c.before);
+    band.RecordCounter();
+    if (c.after) band.SetRowCount(*c.after);
+    EXPECT_EQ(band.RowCount(), c.rows) << c.name;
+    TfrxUserDataSet& counter = band.RecordCounter();
+    int rows = 0;
+    for (counter.First(); !counter.Eof(); counter.Next()) ++rows;
+    EXPECT_EQ(rows, c.rows) << c.name;
+  }
 }
 
 TEST(TfrxDataBand, CurrentColumnMovesTheBandAndWrapsPastTheLastColumn) {

@@ -192,8 +192,9 @@ class TfrxDataBand : public TfrxBand {
   // after that many records.
   int32_t RowCount() const;
   void SetRowCount(int32_t count);
-  // The dataset that counts RowCount records, used when no DataSet is given.
-  TfrxUserDataSet& RecordCounter() { return *recordCounter_; }
+  // The dataset that counts RowCount records, used when no DataSet is given. Made on
+  // first use: most bands (those of built pages, those with a dataset) never need one.
+  TfrxUserDataSet& RecordCounter();
 
   // The band column (1-based). A column past Columns wraps to 1, which also starts a
   // new row of columns (ColumnsBottom 0); Left moves to the column.
@@ -210,6 +211,8 @@ class TfrxDataBand : public TfrxBand {
   TfrxDataSetLink dataSetLink_;
   bool footerAfterEach_ = false, keepFooter_ = false, keepHeader_ = false, printIfDetailEmpty_ = false;
   std::string onMasterDetail_;
+  // RowCount until the record counter is made; the counter's own limit after that.
+  int32_t rowCount_ = 1;
   std::unique_ptr<TfrxUserDataSet> recordCounter_;
   int currentColumn_ = 1;
 };
