@@ -83,7 +83,7 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
   }
   if (source) {
     try {
-      object->SetName(source->Name());
+      object->TakeNameOf(*source);
     } catch (const EComponentError&) {
       // A name another object of the page already has: the object is drawn all the same.
     }

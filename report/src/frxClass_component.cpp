@@ -55,6 +55,13 @@ void TComponent::SetName(const std::string& name) {
   if (owner_) owner_->IndexName(this, true);
 }
 
+void TComponent::TakeNameOf(const TComponent& other) {
+  if (owner_)
+    SetName(other.name_);
+  else
+    name_ = other.name_;
+}
+
 static std::string LowerName(std::string_view name) {
   std::string lower(name);
   for (char& ch : lower)
@@ -394,6 +401,13 @@ void TfrxComponent::SetName(const std::string& name) {
     }
   }
   TComponent::SetName(name);
+}
+
+void TfrxComponent::TakeNameOf(const TComponent& other) {
+  if (OwningReport())
+    SetName(other.Name());
+  else
+    TComponent::TakeNameOf(other);
 }
 
 const std::string& TfrxComponent::NameStem() const {

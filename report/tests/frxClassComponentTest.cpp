@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "report/frxClassDataSet.h"
 #include "report/frxClassView.h"
 #include "frxTestClasses.h"
 
@@ -375,6 +376,38 @@ TEST_F(InvoiceTree, OwnedNamesStayUniqueOutsideTheTree) {
   EXPECT_EQ(loose->Name(), "");
   loose->SetName("Loose1");
   EXPECT_EQ(report.FindComponent("LOOSE1"), loose);
+}
+
+TEST_F(InvoiceTree, TakingAnotherObjectsNameChecksItWhereOtherNamesAre) {
+  // Built pages name their objects after source objects, whose names passed SetName.
+  auto* unowned = new TfrxTestMemoView(nullptr);  // in the report's tree, owned by none
+  unowned->SetParent(band);
+  auto* loose = new TfrxTestMemoView(&report);  // owned by the report, outside its tree
+  loose->SetParent(nullptr);
+  TfrxTestMemoView standalone(nullptr);
+  TfrxUserDataSet dataSet(nullptr);
+  struct Case {
+    const char* what;
+    TComponent* object;
+    std::string error;  // empty: taken
+    std::string nameAfter;
+  };
+  const Case cases[] = {
+      {"an object in no report and of no owner", &standalone, "", "Memo1"},
+      {"an unowned object of the report's tree", unowned, Ansi("Nazwa jest już użyta"), ""},
+      {"an object of the report outside its tree", loose, "A component named Memo1 already exists", ""},
+      {"a dataset, which takes the name as its alias too", &dataSet, "", "Memo1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.object->TakeNameOf(*memo1);
+      EXPECT_EQ(c.error, "") << c.what;
+    } catch (const EComponentError& e) {
+      EXPECT_EQ(e.what(), c.error) << c.what;
+    }
+    EXPECT_EQ(c.object->Name(), c.nameAfter) << c.what;
+  }
+  EXPECT_EQ(dataSet.UserName(), "Memo1");
 }
 
 TEST_F(InvoiceTree, UniqueNamesFillTheFirstGap) {

@@ -64,6 +64,9 @@ class TComponent : public TPersistent {
   // A valid identifier ("'x' is not a valid component name"), unique among the owner's
   // components ("A component named x already exists"); empty is allowed.
   virtual void SetName(const std::string& name);
+  // SetName with the name of `other`, which passed these checks there: without an owner
+  // nothing is left to check. A class whose SetName does more overrides it.
+  virtual void TakeNameOf(const TComponent& other);
   int32_t Tag() const { return tag_; }
   void SetTag(int32_t tag) { tag_ = tag; }
 
@@ -227,6 +230,8 @@ class TfrxComponent : public TComponent {
 
   // Naming
   void SetName(const std::string& name) override;
+  // Outside a report too: the report's objects are the other names a name must differ from.
+  void TakeNameOf(const TComponent& other) override;
   void MakeUniqueName();
   // The class name without its first "Tfrx" and its first "View", unless set.
   const std::string& NameStem() const;

@@ -99,6 +99,7 @@ class TfrxDataSet : public TfrxDialogComponent {
 
   // Naming the component gives it its alias while it has none.
   void SetName(const std::string& name) override;
+  void TakeNameOf(const TComponent& other) override { SetName(other.Name()); }
   // Final, so the alias lookups of every field read may use the stored alias itself.
   std::string UserName() const final { return userName_; }
   const std::string& Alias() const { return userName_; }
