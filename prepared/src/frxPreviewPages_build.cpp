@@ -128,9 +128,7 @@ std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element) 
     if (index < 0 || index >= SourcePageCount())
       throw EfrxPreparedReportError("Page element <" + element.Name + "> refers to a source page that is not there");
     const TfrxComponent& source = *SourcePage(index);
-    page.reset(NewPage(source.ClassName()));
-    if (!page) throw EfrxPreparedReportError("Source page " + std::to_string(index) + " is not a page");
-    AssignSourcePage(*page, index);
+    page = NewSourcePageCopy(index);
     page->SetName(source.Name());
     TfrxXMLSerializer reader;
     ReadObjects(element, *page, 0, reader);
@@ -148,7 +146,7 @@ std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element) 
   return page;
 }
 
-TfrxXMLDocument& TfrxPreviewPages::SourcePageForm(int index) {
+TfrxPreviewPages::TSourcePageForm& TfrxPreviewPages::SourcePageForm(int index) {
   if (sourcePageForms_.size() < sourcePages_.size()) sourcePageForms_.resize(sourcePages_.size());
   TSourcePageForm& entry = sourcePageForms_[static_cast<size_t>(index)];
   TfrxComponent& source = *SourcePage(index);
@@ -158,15 +156,38 @@ TfrxXMLDocument& TfrxPreviewPages::SourcePageForm(int index) {
     saved.SetPosition(0);
     auto form = std::make_unique<TfrxXMLDocument>();
     form->LoadFromStream(saved);
-    entry = {&source, std::move(form)};
+    // Compiled when it is attributes alone and the page keeps none of a newer version
+    // (Assign keeps those on the page): the class reads them then as it reads the tree.
+    // The references among them find nothing either way: a new page has no objects.
+    const TfrxXMLItem& root = *form->Root();
+    std::unique_ptr<TfrxCompiledObjectText> compiled;
+    if (root.Count() == 0 && source.KeptAttributes().empty() && std::unique_ptr<TfrxComponent>(NewPage(root.Name)))
+      compiled = std::make_unique<TfrxCompiledObjectText>(root.Name + ' ' + root.Text);
+    entry = {&source, std::move(form), std::move(compiled)};
   }
-  return *entry.Form;
+  return entry;
+}
+
+std::unique_ptr<TfrxComponent> TfrxPreviewPages::NewSourcePageCopy(int index) {
+  TSourcePageForm& form = SourcePageForm(index);
+  std::unique_ptr<TfrxComponent> page;
+  if (form.Compiled) {
+    // A page without a report keeps no load errors: the reader's go with it.
+    TfrxXMLSerializer reader;
+    reader.LegacyText = form.Form->LegacyText;
+    page.reset(reader.LoadObjectFromText(*form.Compiled, {}, nullptr));
+    return page;
+  }
+  page.reset(NewPage(SourcePage(index)->ClassName()));
+  if (!page) throw EfrxPreparedReportError("Source page " + std::to_string(index) + " is not a page");
+  AssignSourcePage(*page, index);
+  return page;
 }
 
 void TfrxPreviewPages::AssignSourcePage(TfrxComponent& page, int index) {
   // What TfrxComponent::Assign does, reading the kept form instead of saving and parsing
   // the source page again; a page without a report keeps no load errors.
-  TfrxXMLDocument& form = SourcePageForm(index);
+  TfrxXMLDocument& form = *SourcePageForm(index).Form;
   page.Clear();
   TfrxXMLSerializer reader;
   reader.RootOwner = &page;

@@ -438,7 +438,9 @@ TEST_F(StoreTest, SourcePageSizeFollowsAnEndlessPage) {
 }
 
 // A built page takes its source page's properties from a form read once; it must be the
-// page Assign gives, for pages of any settings and after the store changes the source.
+// page Assign gives, for pages of any settings and after the store changes the source:
+// forms of attributes alone, forms with a child element of the page's own, and pages
+// that keep an attribute of a newer version.
 TEST_F(StoreTest, BuiltPagesTakeTheSourcePagesPropertiesAsAssignDoes) {
   auto ownProperties = [](TfrxComponent& page) {
     TMemoryStream saved;
@@ -466,6 +468,9 @@ TEST_F(StoreTest, BuiltPagesTakeTheSourcePagesPropertiesAsAssignDoes) {
     page->SetRightMargin(any(0, 30));
     page->SetBottomMargin(any(0, 30));
     page->SetMirrorMargins(random() % 2 == 1);
+    page->SetNotes(round % 3 == 1 ? "Druk dwustronny " + std::to_string(round) : "");
+    page->KeptAttributes().clear();
+    if (round % 3 == 2) page->KeptAttributes().push_back({"PaperSize", "Watermark", "Kopia " + std::to_string(round)});
     StartRun();
     store->StartOutputPage(*page);
     EmitStrip(0, "Hurtownia Morwa");
@@ -477,6 +482,16 @@ TEST_F(StoreTest, BuiltPagesTakeTheSourcePagesPropertiesAsAssignDoes) {
     EndRun();
     for (int i = 0; i < store->Count(); ++i) EXPECT_EQ(ownProperties(*store->BuildPage(i)), assigned(0)) << round;
   }
+}
+
+TEST_F(StoreTest, ASourcePageOfNoPageClassBuildsNoPage) {
+  engine->running = true;
+  store->StartRun();
+  store->RegisterSourcePage(*strip);
+  store->StartPass();
+  store->StartOutputPage(*strip);
+  EndRun();
+  EXPECT_THROW(store->BuildPage(0), EfrxPreparedReportError);
 }
 
 TEST_F(StoreTest, PagingKeepsTheFirstTwoPagesAndBuildsPagedOutOnesAlike) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/CodePage.h"
@@ -34,6 +35,15 @@ class TfrxStoreSheet : public TfrxComponent {
   void SetBottomMargin(double v) { bottom_ = v; }
   bool MirrorMargins() const { return mirror_; }
   void SetMirrorMargins(bool v) { mirror_ = v; }
+  // A child element of its own ("Notes"), written when there are notes.
+  const std::string& Notes() const { return notes_; }
+  void SetNotes(std::string v) { notes_ = std::move(v); }
+  void DefineProperties(TfrxFiler& filer) override {
+    filer.DefineElement(
+        "Notes", "", [this](const TfrxXMLItem& element, int) { notes_ = element.Prop("text"); },
+        [this](TfrxXMLItem& element) { element.SetProp("text", notes_); },
+        notes_.empty() ? std::nullopt : std::optional<int>(0));
+  }
 
  private:
   void Resize() {
@@ -44,6 +54,7 @@ class TfrxStoreSheet : public TfrxComponent {
   int32_t paperSize_ = 9;
   double left_ = 10, top_ = 10, right_ = 10, bottom_ = 10;
   bool mirror_ = false;
+  std::string notes_;
 };
 
 inline const TfrxClassInfo& TfrxStoreSheet::StaticClassInfo() {

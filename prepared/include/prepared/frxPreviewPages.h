@@ -399,10 +399,12 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
 
   // Building.
   std::unique_ptr<TfrxComponent> ReadPage(TfrxXMLItem& element);
-  // Gives a new page the properties of source page `index`, as Assign does; the source
-  // page's saved form is read once (SourcePageForm).
+  // A new page of source page `index`'s class with its properties, as Assign gives them;
+  // the source page's saved form is made once (SourcePageForm).
+  std::unique_ptr<TfrxComponent> NewSourcePageCopy(int index);
   void AssignSourcePage(TfrxComponent& page, int index);
-  TfrxXMLDocument& SourcePageForm(int index);
+  struct TSourcePageForm;
+  TSourcePageForm& SourcePageForm(int index);
   // `reader` serves every object of the page, its errors handed on after each.
   void ReadObjects(TfrxXMLItem& element, TfrxComponent& parent, int depth, TfrxXMLSerializer& reader);
   TfrxComponent* ReadObject(TfrxXMLItem& element, TfrxComponent& parent, TfrxXMLSerializer& reader);
@@ -432,10 +434,14 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   TfrxPictureCacheStreams pictures_;
   std::vector<std::unique_ptr<TfrxComponent>> sourcePages_;
   // The saved form of each source page's own properties, made on first use by a built
-  // page and dropped when the store changes the source page (SetSourcePageSize).
+  // page and dropped when the store changes the source page (SetSourcePageSize). A form
+  // of attributes alone is also compiled, and pages are made from that; a form with
+  // child elements, or one that keeps attributes this program does not know (which
+  // Assign keeps on the page), is read as a tree each time.
   struct TSourcePageForm {
     const TfrxComponent* Page = nullptr;
     std::unique_ptr<TfrxXMLDocument> Form;
+    std::unique_ptr<TfrxCompiledObjectText> Compiled;
   };
   std::vector<TSourcePageForm> sourcePageForms_;
   // Compiled on first use: every output copy of a source object is built from its text.
