@@ -59,6 +59,7 @@ void BM_CalcHeight10000Memos(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int charset = static_cast<int>(state.range(1));
   draw.UseLayoutCache(static_cast<size_t>(state.range(2)));
+  draw.UsePlainTextShortcut(state.range(3) != 0);
   for (auto _ : state) {
     double total = 0;
     for (const TWideStrings& memo : memos) {
@@ -71,14 +72,18 @@ void BM_CalcHeight10000Memos(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMemos);
 }
 // Arguments: the memo width in pixels, the font's character set (templates written
-// for Polish text often name East European, 238, which measures as 8-bit text) and how
+// for Polish text often name East European, 238, which measures as 8-bit text), how
 // many layouts are kept (0: every text laid out afresh; the texts here repeat, as
-// column titles and units do on invoice pages).
+// column titles and units do on invoice pages) and whether plain texts (the products
+// that fit the wider memo) take the short way.
 BENCHMARK(BM_CalcHeight10000Memos)
-    ->Args({150, DEFAULT_CHARSET, 0})
-    ->Args({400, DEFAULT_CHARSET, 0})
-    ->Args({150, EASTEUROPE_CHARSET, 0})
-    ->Args({150, DEFAULT_CHARSET, TfrxDrawText::kLayoutCacheEntries})
+    ->Args({150, DEFAULT_CHARSET, 0, 1})
+    ->Args({400, DEFAULT_CHARSET, 0, 1})
+    ->Args({400, DEFAULT_CHARSET, 0, 0})
+    ->Args({150, EASTEUROPE_CHARSET, 0, 1})
+    ->Args({150, DEFAULT_CHARSET, TfrxDrawText::kLayoutCacheEntries, 1})
+    ->Args({400, DEFAULT_CHARSET, TfrxDrawText::kLayoutCacheEntries, 1})
+    ->Args({400, DEFAULT_CHARSET, TfrxDrawText::kLayoutCacheEntries, 0})
     ->Unit(benchmark::kMillisecond);
 
 void BM_SplitAndWidth10000Memos(benchmark::State& state) {

@@ -32,7 +32,8 @@ TfrxDrawText::TfrxDrawText()
       deviceAdvances_(kAdvanceArraySize),
       cumulative_(kAdvanceArraySize),
       layout_(std::make_shared<TLayout>()),
-      cache_(std::make_unique<TLayoutCache>(kLayoutCacheEntries)) {
+      cache_(std::make_unique<TLayoutCache>(kLayoutCacheEntries)),
+      plainLayout_(std::make_shared<TLayout>()) {
   designFontHeight_ = DesignFontHeightOf(font_.Size);
 }
 
@@ -53,7 +54,8 @@ void TfrxDrawText::UseFont(const TFont& font) {
   font_ = font;
   font_.Size = std::clamp(font.Size, 1, kMaxFontSize);
   designFontHeight_ = DesignFontHeightOf(font_.Size);
-  // The measuring canvas gets its font when measuring: MeasureDesign sets every style.
+  // The measuring canvas gets the new font when it next measures.
+  measuringStyle_.reset();
 }
 
 void TfrxDrawText::UseOptions(bool wordWrap, bool allowTags, int rotation, bool wysiwyg,
@@ -119,18 +121,24 @@ void TfrxDrawText::MeasureSegment(TCanvas& canvas, std::u16string_view text,
   }
 }
 
-void TfrxDrawText::MeasureDesign(std::u16string_view text, const TfrxHTMLTags& tags,
+void TfrxDrawText::UseMeasuringStyle(TFontStyles style) {
+  if (measuringStyle_ == style) return;
+  TCanvasFont font = CanvasFont(font_, kDesignPixelsPerInch);
+  font.Style = style;
+  measuringCanvas_->SetFont(font);
+  measuringStyle_ = style;
+}
+
+void TfrxDrawText::MeasureDesign(std::u16string_view text, std::span<const TfrxHTMLTag> tags,
                                  bool withSpacing, bool oneStyle) {
   EnsureAdvanceCapacity(text.size());
-  TCanvas& canvas = *measuringCanvas_;
-  TCanvasLock lock(canvas);
-  TCanvasFont font = CanvasFont(font_, kDesignPixelsPerInch);
+  // The measuring surface is this instance's own, used under the layout lock only: it
+  // needs no lock of its own.
   for (size_t from = 0; from < text.size();) {
     size_t to = oneStyle ? text.size() : from + 1;
     while (to < text.size() && tags[to].Style == tags[from].Style) ++to;
-    font.Style = tags[from].Style;
-    canvas.SetFont(font);
-    MeasureSegment(canvas, text.substr(from, to - from), designAdvances_, from);
+    UseMeasuringStyle(tags[from].Style);
+    MeasureSegment(*measuringCanvas_, text.substr(from, to - from), designAdvances_, from);
     from = to;
   }
   int* const advances = designAdvances_.data();

@@ -15,15 +15,45 @@ bool RotatedQuarter(int rotation) {
   return (rotation >= 90 && rotation < 180) || (rotation >= 270 && rotation < 360);
 }
 
+// An empty source line is laid out as one space.
+std::u16string_view SourceLine(const std::u16string& line) {
+  return line.empty() ? std::u16string_view(u" ") : std::u16string_view(line);
+}
+
 }  // namespace
 
 int TfrxDrawText::AvailableWidth() const {
   return RotatedQuarter(rotation_) ? layoutRect_.Height() : layoutRect_.Width();
 }
 
+const TfrxDrawText::TLayout& TfrxDrawText::Layout() const {
+  if (layout_->PlainRecord) CompletePlainLayout();
+  return *layout_;
+}
+
+void TfrxDrawText::CompletePlainLayout() const {
+  // Only the plain layout is ever left incomplete.
+  TLayout& out = *plainLayout_;
+  const int count = out.Lines.Count();
+  out.Source.clear();
+  out.Runs.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::u16string& line = out.Lines[i];
+    TfrxHTMLTags& runs = out.Runs[static_cast<size_t>(i)];
+    runs.assign(line.size(), *out.PlainRecord);
+    for (size_t k = 0; k < line.size(); ++k) runs[k].Position = static_cast<int>(out.Source.size() + k + 1);
+    out.Source += line;
+    out.Source += u"\r\n";
+  }
+  out.PlainRecord.reset();
+}
+
 TfrxDrawText::TLayout& TfrxDrawText::OwnLayout() {
-  // Under the lock nothing else changes the count: one owner means no kept entry shares it.
-  if (layout_.use_count() > 1) layout_ = std::make_shared<TLayout>(*layout_);
+  Layout();
+  // Under the lock nothing else changes the count: one owner means no kept entry shares
+  // it. The plain layout is shared with plainLayout_ only, which is this instance's too.
+  const long owners = layout_ == plainLayout_ ? 2 : 1;
+  if (layout_.use_count() > owners) layout_ = std::make_shared<TLayout>(*layout_);
   // Made by make_shared as a modifiable TLayout, only held as const.
   return const_cast<TLayout&>(*layout_);
 }
@@ -32,8 +62,12 @@ void TfrxDrawText::UseLayoutCache(size_t entries) { cache_->SetCapacity(entries)
 
 size_t TfrxDrawText::LayoutCacheHits() const { return cache_->Hits(); }
 
+void TfrxDrawText::UsePlainTextShortcut(bool use) { plainShortcut_ = use; }
+
 void TfrxDrawText::LayOutText(const TWideStrings& lines) {
   const int width = AvailableWidth();
+  const int maxFirst = frxNearest((width - paragraphGap_) * kDesignScale);
+  if (plainShortcut_ && LayOutPlainText(lines, maxFirst)) return;
   TfrxLayoutSettings settings;
   uint64_t hash = 0;
   const bool keep = cache_->Capacity() > 0;
@@ -57,7 +91,6 @@ void TfrxDrawText::LayOutText(const TWideStrings& lines) {
   auto layout = std::make_shared<TLayout>();
   TLayout& out = *layout;
   const int maxRest = frxNearest(width * kDesignScale);
-  const int maxFirst = frxNearest((width - paragraphGap_) * kDesignScale);
 
   TfrxHTMLTagsParser parser;
   parser.Reset(font_);
@@ -69,7 +102,7 @@ void TfrxDrawText::LayOutText(const TWideStrings& lines) {
   out.Source.reserve(sourceSize);
   out.Runs.reserve(static_cast<size_t>(lines.Count()));
   for (int i = 0; i < lines.Count(); ++i) {
-    const std::u16string_view line = lines[i].empty() ? std::u16string_view(u" ") : lines[i];
+    const std::u16string_view line = SourceLine(lines[i]);
     const size_t offset = out.Source.size();
     out.Source += line;
     out.Source += u"\r\n";
@@ -96,6 +129,40 @@ void TfrxDrawText::LayOutText(const TWideStrings& lines) {
   if (keep) cache_->Add(hash, settings, lines, std::move(layout));
 }
 
+bool TfrxDrawText::LayOutPlainText(const TWideStrings& lines, int maxFirst) {
+  TfrxHTMLTagsParser parser;
+  parser.Reset(font_);
+  // What every character of a line without tags gets, but for its position.
+  const TfrxHTMLTag plain = parser.CurrentRecord(1);
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::u16string_view line = SourceLine(lines[i]);
+    if (allowTags_ && line.find(u'<') != std::u16string_view::npos) return false;
+    if (!FitsWhole(line, std::span(&plain, 1), true, maxFirst)) return false;
+  }
+  TLayout& out = *plainLayout_;
+  // The record first: the source text and records follow from the lines, so the layout
+  // stays whole even if assigning the lines fails half-way.
+  out.PlainRecord = plain;
+  // Assigned over the buffers of the text before.
+  out.Lines = lines;
+  for (int i = 0; i < lines.Count(); ++i) {
+    if (lines[i].empty()) out.Lines.SetStrings(i, u" ");
+    out.Lines.SetFlags(i, frxFirstLineOfParagraph | frxLastLineOfParagraph);
+  }
+  if (layout_ != plainLayout_) layout_ = plainLayout_;
+  return true;
+}
+
+bool TfrxDrawText::FitsWhole(std::u16string_view text, std::span<const TfrxHTMLTag> tags, bool oneStyle,
+                             int maxFirst) {
+  const size_t n = text.size();
+  if (!wordWrap_ || n <= 1) return true;
+  MeasureDesign(text, tags, true, oneStyle);
+  int64_t total = 0;
+  for (size_t i = 0; i < n; ++i) cumulative_[i] = total += designAdvances_[i];
+  return total < maxFirst;
+}
+
 void TfrxDrawText::EmitWholeLine(TLayout& out, std::u16string& text, TfrxHTMLTags& tags) {
   // The usual line fits: its text and records become the laid-out line as they are.
   out.Lines.Add(std::move(text));
@@ -119,18 +186,11 @@ void TfrxDrawText::EmitLine(TLayout& out, const std::u16string& text, const Tfrx
 
 void TfrxDrawText::WrapLine(TLayout& out, std::u16string& text, TfrxHTMLTags& tags, int maxFirst,
                             int maxRest, bool oneStyle) {
+  if (FitsWhole(text, tags, oneStyle, maxFirst)) {
+    EmitWholeLine(out, text, tags);
+    return;
+  }
   const size_t n = text.size();
-  if (!wordWrap_ || n <= 1) {
-    EmitWholeLine(out, text, tags);
-    return;
-  }
-  MeasureDesign(text, tags, true, oneStyle);
-  int64_t total = 0;
-  for (size_t i = 0; i < n; ++i) cumulative_[i] = total += designAdvances_[i];
-  if (total < maxFirst) {
-    EmitWholeLine(out, text, tags);
-    return;
-  }
 
   size_t lineStart = 0;
   int64_t startOffset = 0;
@@ -205,7 +265,7 @@ double TfrxDrawText::TextBlockHeight() const {
 
 double TfrxDrawText::WidestLineWidth() {
   int64_t widest = 0;
-  const TLayout& layout = *layout_;
+  const TLayout& layout = Layout();
   for (int i = 0; i < layout.Lines.Count(); ++i) {
     const std::u16string& line = layout.Lines[i];
     MeasureDesign(line, layout.Runs[static_cast<size_t>(i)], false, false);

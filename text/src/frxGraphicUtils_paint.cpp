@@ -141,9 +141,10 @@ void TfrxDrawText::PaintLines(TCanvas& canvas, TfrxHAlign hAlign, TfrxVAlign vAl
 
 void TfrxDrawText::PaintLine(TCanvas& canvas, int line, double x, double y,
                              const TLineGeometry& g, TfrxHAlign hAlign) {
-  const std::u16string& text = layout_->Lines[line];
-  const TfrxHTMLTags& tags = layout_->Runs[static_cast<size_t>(line)];
-  const uint32_t flags = layout_->Lines.Flags(line);
+  const TLayout& layout = Layout();
+  const std::u16string& text = layout.Lines[line];
+  const TfrxHTMLTags& tags = layout.Runs[static_cast<size_t>(line)];
+  const uint32_t flags = layout.Lines.Flags(line);
   const size_t length = text.size();
   const int last = static_cast<int>(length) - 1;
 

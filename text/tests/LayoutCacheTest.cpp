@@ -1,6 +1,7 @@
 // Reused layouts: an instance that keeps layouts must answer exactly as one that lays
 // every text out afresh, whatever the settings, and must lay out again when any input
-// LayOutText reads differs.
+// LayOutText reads differs. Plain texts are never kept: every instance here lays them
+// out the general way (UsePlainTextShortcut(false)).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "LayoutComparison.h"
 #include "LayoutTestHelpers.h"
-#include "RunCanvas.h"
 
 namespace {
 
@@ -87,38 +88,6 @@ TInputs RandomInputs(std::mt19937& rng) {
   return in;
 }
 
-std::string Describe(const TCapturedRun& r) {
-  std::string out = std::to_string(r.Origin.X) + "," + std::to_string(r.Origin.Y) + " " +
-                    r.Font.Name + " " + std::to_string(r.Font.Height) + " " +
-                    std::to_string(r.Font.Style) + " " + std::to_string(r.Font.Color) + " [";
-  for (char16_t c : r.Text) out += std::to_string(c) + " ";
-  out += "] ";
-  for (int a : r.Advances) out += std::to_string(a) + " ";
-  return out;
-}
-
-std::vector<std::string> Painted(TfrxDrawText& d) {
-  TRunCanvas canvas;
-  d.PaintLines(canvas, haBlock, vaCenter);
-  std::vector<std::string> out;
-  for (const TCapturedRun& r : canvas.Runs) out.push_back(Describe(r));
-  return out;
-}
-
-// Everything the layout answers after LayOutText, compared between two instances.
-void ExpectSameLayout(TfrxDrawText& cached, TfrxDrawText& fresh, const std::string& where) {
-  EXPECT_EQ(cached.WrappedLines(), fresh.WrappedLines()) << where;
-  EXPECT_EQ(cached.StyleRuns(), fresh.StyleRuns()) << where;
-  EXPECT_EQ(cached.SourceText(), fresh.SourceText()) << where;
-  EXPECT_EQ(cached.FittingText(), fresh.FittingText()) << where;
-  EXPECT_EQ(cached.DesignFontHeight(), fresh.DesignFontHeight()) << where;
-  EXPECT_EQ(cached.LinePitch(), fresh.LinePitch()) << where;
-  EXPECT_EQ(cached.TextBlockHeight(), fresh.TextBlockHeight()) << where;
-  EXPECT_EQ(cached.WidestLineWidth(), fresh.WidestLineWidth()) << where;
-  EXPECT_EQ(cached.LeftoverHeight(), fresh.LeftoverHeight()) << where;
-  EXPECT_EQ(Painted(cached), Painted(fresh)) << where;
-}
-
 void LayOut(TfrxDrawText& d, const TInputs& in) {
   in.Settings.Apply(d);
   d.LayOutText(in.Lines);
@@ -127,7 +96,9 @@ void LayOut(TfrxDrawText& d, const TInputs& in) {
 
 TEST(LayoutCacheTest, KeptLayoutsAnswerAsFreshOnes) {
   TfrxDrawText cached;
+  cached.UsePlainTextShortcut(false);
   TfrxDrawText fresh;
+  fresh.UsePlainTextShortcut(false);
   TfrxDrawTextLock lock(cached);
   fresh.UseLayoutCache(0);
   std::mt19937 rng(20261213);
@@ -188,7 +159,9 @@ TEST(LayoutCacheTest, LinesAtTheEdgeOfFittingAnswerAsFreshOnes) {
         const std::string where = "option " + std::to_string(option) + " width " + std::to_string(width) +
                                   " text " + std::to_string(&text - texts);
         TfrxDrawText cached;
+        cached.UsePlainTextShortcut(false);
         TfrxDrawText fresh;
+        fresh.UsePlainTextShortcut(false);
         TfrxDrawTextLock lock(cached);
         fresh.UseLayoutCache(0);
         for (TfrxDrawText* d : {&cached, &fresh}) {
@@ -224,6 +197,7 @@ TEST(LayoutCacheTest, LinesAtTheEdgeOfFittingAnswerAsFreshOnes) {
 
 TEST(LayoutCacheTest, ParagraphFlagsOfOneMemoDoNotReachTheNext) {
   TfrxDrawText d;
+  d.UsePlainTextShortcut(false);
   TfrxDrawTextLock lock(d);
   TMemoSettings s;
   s.Apply(d);
@@ -281,6 +255,7 @@ TEST(LayoutCacheTest, AnyChangedInputLaysOutAgain) {
 
   for (const TChange& change : changes) {
     TfrxDrawText d;
+    d.UsePlainTextShortcut(false);
     TfrxDrawTextLock lock(d);
     base.Apply(d);
     d.LayOutText(baseLines);
@@ -295,6 +270,7 @@ TEST(LayoutCacheTest, AnyChangedInputLaysOutAgain) {
     EXPECT_EQ(d.LayoutCacheHits(), 1u) << change.Name;
     // What was laid out is the changed input's layout.
     TfrxDrawText fresh;
+    fresh.UsePlainTextShortcut(false);
     fresh.UseLayoutCache(0);
     settings.Apply(fresh);
     fresh.LayOutText(lines);
@@ -308,6 +284,7 @@ TEST(LayoutCacheTest, SettingsLayOutTextDoesNotReadStillHit) {
   // Line spacing, the target area, the area's height and the painting options change
   // the measures and the painting, not the layout.
   TfrxDrawText d;
+  d.UsePlainTextShortcut(false);
   TfrxDrawTextLock lock(d);
   TMemoSettings s;
   s.Apply(d);
@@ -324,6 +301,7 @@ TEST(LayoutCacheTest, SettingsLayOutTextDoesNotReadStillHit) {
 
 TEST(LayoutCacheTest, KeepsABoundedNumberOfLayouts) {
   TfrxDrawText d;
+  d.UsePlainTextShortcut(false);
   TfrxDrawTextLock lock(d);
   TMemoSettings s;
   s.Apply(d);

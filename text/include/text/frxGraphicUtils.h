@@ -19,7 +19,8 @@
 // reads (the font, the options and gaps that change the lines, the available width
 // and every source line), so a text met again in the same font and width costs a hash
 // and a comparison. A reused layout is shared until a split or the paragraph flags
-// change it.
+// change it. Plain texts (no line may hold a tag, every line stays whole: a number, a
+// name, a column title) cost less to lay out than to look up, and are never kept.
 //
 // Units: LayoutRect, gaps and the heights and widths returned are screen pixels at 96
 // pixels per inch (report units); TargetRect is in pixels of the device painted on.
@@ -43,6 +44,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -132,6 +134,9 @@ class TfrxDrawText {
   void UseLayoutCache(size_t entries);
   // How many LayOutText calls were answered from the kept layouts.
   size_t LayoutCacheHits() const;
+  // Whether plain texts take the short way (the default) or the general one like any
+  // other text; both give the same layout.
+  void UsePlainTextShortcut(bool use);
   // firstParaBreak: the first line continues a paragraph of an earlier part (loses
   // flag 1); lastParaBreak: the last line's paragraph goes on in a later part (loses
   // flag 2).
@@ -149,15 +154,15 @@ class TfrxDrawText {
   // opened with the tags that restore the style of its first character.
   TfrxTextSplit SplitAtHeight();
   // The source text of the laid-out lines (after a split: of the lines that fit).
-  std::u16string FittingText() const { return layout_->Source; }
+  std::u16string FittingText() const { return Layout().Source; }
 
   // Paints the laid-out lines into TargetRect.
   void PaintLines(TCanvas& canvas, TfrxHAlign hAlign, TfrxVAlign vAlign);
 
   // The layout.
   const TWideStrings& WrappedLines() const { return layout_->Lines; }
-  const TfrxHTMLTagsList& StyleRuns() const { return layout_->Runs; }
-  const std::u16string& SourceText() const { return layout_->Source; }
+  const TfrxHTMLTagsList& StyleRuns() const { return Layout().Runs; }
+  const std::u16string& SourceText() const { return Layout().Source; }
   // The measuring font's height in design pixels.
   int DesignFontHeight() const { return designFontHeight_; }
 
@@ -169,12 +174,28 @@ class TfrxDrawText {
     TWideStrings Lines;
     std::u16string Source;
     TfrxHTMLTagsList Runs;
+    // Set for a plain text whose Source and Runs are not made yet (most readers want
+    // the lines only): each line is a source line of its own, each character with
+    // this record at its place.
+    std::optional<TfrxHTMLTag> PlainRecord;
   };
   class TLayoutCache;
 
   int AvailableWidth() const;
-  // The layout to change: a private copy when the layout is shared with the cache.
+  // The layout with its source text and records.
+  const TLayout& Layout() const;
+  // The layout to change, with its source text and records: a private copy when the
+  // layout is shared with the cache.
   TLayout& OwnLayout();
+  // Lays out a plain text, every source line one paragraph of one line; false, with
+  // nothing changed, for any other text.
+  bool LayOutPlainText(const TWideStrings& lines, int maxFirst);
+  // Makes the source text and records of the plain layout.
+  void CompletePlainLayout() const;
+  // Whether a source line stays one line of at most `maxFirst` design pixels. When it
+  // had to be measured, cumulative_ holds its width up to each character. `tags`: one
+  // record per character, or, `oneStyle`, the first.
+  bool FitsWhole(std::u16string_view text, std::span<const TfrxHTMLTag> tags, bool oneStyle, int maxFirst);
   // Lays out one source line's characters; may take `text` and `tags` over, leaving them
   // empty.
   // `oneStyle`: every record has the style and size of the first (no tag inside the line).
@@ -189,7 +210,9 @@ class TfrxDrawText {
   // the reduced sizes and, when asked, the character spacing) or deviceAdvances_.
   // `oneStyle` (the usual line) spares looking for style changes record by record.
   void EnsureAdvanceCapacity(size_t count);
-  void MeasureDesign(std::u16string_view text, const TfrxHTMLTags& tags, bool withSpacing,
+  // Gives the measuring canvas the font at the design resolution in `style`.
+  void UseMeasuringStyle(TFontStyles style);
+  void MeasureDesign(std::u16string_view text, std::span<const TfrxHTMLTag> tags, bool withSpacing,
                      bool oneStyle);
   void MeasureDevice(TCanvas& canvas, std::u16string_view text, const TfrxHTMLTags& tags);
   void MeasureSegment(TCanvas& canvas, std::u16string_view text, std::vector<int>& advances,
@@ -210,6 +233,8 @@ class TfrxDrawText {
                  std::span<const int> advances);
 
   std::unique_ptr<TCanvas> measuringCanvas_;
+  // The style of font_ the measuring canvas has; none when it has another font.
+  std::optional<TFontStyles> measuringStyle_;
   TFont font_;
   int designFontHeight_ = 0;
   bool wordWrap_ = true;
@@ -235,6 +260,11 @@ class TfrxDrawText {
   // Never null; shared with the cache (read only) until OwnLayout copies it.
   std::shared_ptr<const TLayout> layout_;
   std::unique_ptr<TLayoutCache> cache_;
+  // What LayOutPlainText writes into, text after text, keeping its buffers; never in
+  // the cache, so only layout_ may share it. Its source text and records are made when
+  // first read, which changes no answer: const members may complete it.
+  std::shared_ptr<TLayout> plainLayout_;
+  bool plainShortcut_ = true;
 };
 
 // Holds the layout lock for a scope.
