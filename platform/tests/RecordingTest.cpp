@@ -212,4 +212,23 @@ TEST_F(RecordingTest, TakeRecordingStartsAfreshWithTheCurrentState) {
   EXPECT_EQ(first.RecordCount(), 2u);
 }
 
+TEST_F(RecordingTest, AMeasuringCanvasMeasuresAsARecordingOneAndKeepsNoFonts) {
+  TRecordingCanvas recording({1, 1});
+  TMeasuringCanvas measuring({1, 1});
+  TCanvasFont regular;
+  regular.Name = "Liberation Sans";
+  regular.Height = -12;
+  TCanvasFont bold = regular;
+  bold.Style = fsBold;
+  const std::u16string text = codepage::Utf8ToWide("Zażółć gęślą jaźń 1 234,56 zł");
+  for (int memo = 0; memo < 200; ++memo) {
+    const TCanvasFont& font = memo % 2 ? bold : regular;
+    recording.SetFont(font);
+    measuring.SetFont(font);
+    ASSERT_EQ(measuring.TextExtentW(text), recording.TextExtentW(text)) << "memo " << memo;
+  }
+  EXPECT_GE(recording.Recording().RecordCount(), 200u) << "a recording keeps each font change";
+  EXPECT_EQ(measuring.Recording().RecordCount(), 0u);
+}
+
 }  // namespace

@@ -26,7 +26,7 @@ int DesignFontHeightOf(int size) {
 
 TfrxDrawText::TfrxDrawText()
     // Measuring only asks the font layer; the surface never draws.
-    : measuringCanvas_(std::make_unique<TRecordingCanvas>(TSize{1, 1}, kDesignPixelsPerInch,
+    : measuringCanvas_(std::make_unique<TMeasuringCanvas>(TSize{1, 1}, kDesignPixelsPerInch,
                                                           kDesignPixelsPerInch)),
       designAdvances_(kAdvanceArraySize),
       deviceAdvances_(kAdvanceArraySize),

@@ -101,3 +101,14 @@ class TRecordingCanvas : public TCanvas {
   std::vector<TRect> clipStack_;
   TRect clip_;
 };
+
+// A surface to measure text on: it keeps no record of the fonts it is given. A text
+// layout that lives as long as the program changes fonts memo after memo and draws
+// nothing, so a recording of its font changes would only grow.
+class TMeasuringCanvas final : public TRecordingCanvas {
+ public:
+  using TRecordingCanvas::TRecordingCanvas;
+
+ protected:
+  void FontChanged() override {}
+};
