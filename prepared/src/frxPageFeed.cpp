@@ -23,11 +23,6 @@ void TfrxPageFeed::Publish(TfrxXMLItem& element) {
   WakeReader(lock);
 }
 
-int TfrxPageFeed::Published() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<int>(elements_.size());
-}
-
 void TfrxPageFeed::Spoil() {
   std::unique_lock<std::mutex> lock(mutex_);
   spoiled_ = true;

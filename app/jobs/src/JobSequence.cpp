@@ -308,6 +308,8 @@ std::optional<TJobResult> TJobSequence::PrepareWhileExporting(const TJobSettings
     AbandonExport(filter, target);
     return std::nullopt;
   }
+  // The export would have cleared it as it started.
+  report_.SetTerminated(false);
   AskForOutputSettings();
   StepAction(jaPdf);
   Step("plik: " + target.Final());

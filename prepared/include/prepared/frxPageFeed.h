@@ -34,7 +34,6 @@ class TfrxPageFeed {
   void Open();
   bool IsOpen() const { return open_; }
   void Publish(TfrxXMLItem& element);
-  int Published() const;
   void Spoil();
   bool Spoiled() const;
   // `total` pages exist; complete: all of them final, otherwise the reader stops.
