@@ -20,6 +20,10 @@ bool TJobFilter::Export(TfrxReport& report) { return report.ExportTo(filter_) &&
 
 std::vector<std::string> TJobFilter::WrittenFiles() const { return filter_.FileNames(); }
 
+bool TJobFilter::ExportsWhilePreparing(TfrxReport& report) const {
+  return frxCanExportWhilePreparing(report, filter_);
+}
+
 TJobExportFilters::TJobExportFilters() {
   PDF_E.SetUseFileCache(true);
   PDF_E.SetShowProgress(false);

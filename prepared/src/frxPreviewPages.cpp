@@ -78,6 +78,8 @@ TfrxXMLItem* TfrxPreviewPages::PageElement(int index) const {
 }
 
 TfrxXMLItem* TfrxPreviewPages::CurrentPageElement() {
+  // Every change of a page goes through here: a published one is the reader's no more.
+  SpoilFeedFrom(currentPage_);
   TfrxXMLItem* page = PageElement(currentPage_);
   if (page) xml_.PageInItem(page);
   return page;
@@ -104,6 +106,8 @@ const std::string& TfrxPreviewPages::StoredText(const TfrxComponent& sourceObjec
 void TfrxPreviewPages::ClearPageCache() { pageCache_.clear(); }
 
 void TfrxPreviewPages::ClearAll() {
+  SpoilFeedFrom(0);
+  fedPages_ = 0;
   ClearPageCache();
   storedTexts_.clear();
   sourcePages_.clear();
@@ -135,6 +139,7 @@ void TfrxPreviewPages::EndRun() {
   ClearPageCache();
   // The template may be reloaded or freed once the run is over: no link between the
   // template and the source copies may outlive the run.
+  const auto readerLock = LockOutReader();
   for (const auto& page : sourcePages_) {
     for (TfrxComponent* copy : page->AllObjects()) {
       TfrxComponent* original = copy->SourceObject();
@@ -184,6 +189,7 @@ void TfrxPreviewPages::SetStoredText(TfrxComponent& copy) {
 }
 
 void TfrxPreviewPages::RegisterSourcePage(TfrxComponent& templatePage) {
+  const auto readerLock = LockOutReader();
   std::unique_ptr<TfrxComponent> page(CopyForOutput(templatePage, nullptr));
   if (!page) return;
   const int pageIndex = static_cast<int>(sourcePages_.size());
@@ -204,6 +210,7 @@ void TfrxPreviewPages::RegisterSourcePage(TfrxComponent& templatePage) {
 }
 
 void TfrxPreviewPages::RegisterSourceObject(TfrxComponent& object) {
+  const auto readerLock = LockOutReader();
   if (sourcePages_.empty()) return;
   const int pageIndex = static_cast<int>(sourcePages_.size()) - 1;
   TfrxComponent* copy = NewCopyOf(object, sourcePages_.back().get());
@@ -236,6 +243,7 @@ void TfrxPreviewPages::StartPass() {
 }
 
 void TfrxPreviewPages::DropPassOutput() {
+  SpoilFeedFrom(0);
   ClearPageCache();
   TfrxXMLItem& root = *xml_.Root();
   if (marks_.Page < 0) {
@@ -264,6 +272,7 @@ void TfrxPreviewPages::DropPassOutput() {
 void TfrxPreviewPages::CheckPaging() {
   const TfrxEngineOptions& options = report_.EngineOptions();
   if (!options.UseFileCache || int64_t{options.MaxMemSize} * 1048576 >= outputSize_) return;
+  SpoilFeedFrom(0);  // the published pages would go to the file
   for (int i = Count() - 2; i >= 0; --i) {
     TfrxXMLItem* page = PageElement(i);
     if (!page->Resident) break;
@@ -283,6 +292,7 @@ void TfrxPreviewPages::StartOutputPage(TfrxComponent& templatePage) {
   newPageMode_ = TfrxNewPageMode::Reuse;
   currentPage_ = Count() - 1;
   CountLogicalPage();
+  PublishPagesBefore(Count() - 2);
 }
 
 std::string TfrxPreviewPages::FullText(TfrxComponent& object) {
@@ -391,6 +401,7 @@ void TfrxPreviewPages::PutBackSetAside(double y, double x) {
 
 int TfrxPreviewPages::CachePicture(const TfrxPictureView& view) {
   if (view.Picture().Empty()) return 0;
+  const auto readerLock = LockOutReader();
   return pictures_.Add([&view](TStream& stream) { view.SavePictureData(stream); });
 }
 

@@ -38,7 +38,7 @@ bool IsInstanceName(const std::string& name) {
 
 void TfrxPreviewPages::ReportUnknownClass(const std::string& name) {
   if (unknownClasses_.insert(name).second)
-    report_.Errors().Add(frxResources().Get("xrCantFindClass") + " " + name);
+    BuildErrors().Add(frxResources().Get("xrCantFindClass") + " " + name);
 }
 
 bool TfrxPreviewPages::Placeable(const TfrxClassInfo* cls) {
@@ -78,7 +78,7 @@ TfrxComponent* TfrxPreviewPages::ReadObject(TfrxXMLItem& element, TfrxComponent&
     return nullptr;
   }
   if (serializer.HasErrors()) {
-    report_.Errors().AddAll(serializer.ErrorTexts());
+    BuildErrors().AddAll(serializer.ErrorTexts());
     serializer.ClearErrors();
   }
   if (source) {
@@ -103,10 +103,10 @@ void TfrxPreviewPages::FetchCachedPicture(TfrxPictureView& view) {
   stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   try {
     if (view.ReadPictureStream(stream, true) != frxS_OK)
-      report_.Errors().Add(view.Name() + ": picture " + std::to_string(view.ImageIndex()) +
+      BuildErrors().Add(view.Name() + ": picture " + std::to_string(view.ImageIndex()) +
                            " of the picture cache is in no known format");
   } catch (const TPictureError& e) {
-    report_.Errors().Add(view.Name() + ": " + e.what());
+    BuildErrors().Add(view.Name() + ": " + e.what());
   }
 }
 
@@ -141,7 +141,7 @@ std::unique_ptr<TfrxComponent> TfrxPreviewPages::ReadPage(TfrxXMLItem& element) 
     TfrxXMLSerializer serializer;
     serializer.LegacyText = xml_.LegacyText;
     serializer.LoadRoot(page.get(), &element);
-    report_.Errors().AddAll(serializer.ErrorTexts());
+    BuildErrors().AddAll(serializer.ErrorTexts());
   }
   return page;
 }
@@ -196,6 +196,7 @@ void TfrxPreviewPages::AssignSourcePage(TfrxComponent& page, int index) {
 }
 
 TfrxComponent* TfrxPreviewPages::BuildPage(int index) {
+  const auto readerLock = LockOutReader();
   TfrxXMLItem* element = PageElement(index);
   if (!element) return nullptr;
   if (!Running()) {
@@ -240,6 +241,7 @@ TfrxCustomPreviewPages::TPageSize TfrxPreviewPages::PageSize(int index) {
 // --- editing whole pages -------------------------------------------------------------------
 
 void TfrxPreviewPages::InsertBlankPage(int index) {
+  SpoilFeedFrom(index);
   TfrxXMLItem* at = PageElement(index);
   if (!at) return;
   auto* blank = new TfrxXMLItem;
@@ -250,6 +252,7 @@ void TfrxPreviewPages::InsertBlankPage(int index) {
 
 void TfrxPreviewPages::RemovePage(int index) {
   if (Count() < 2) return;
+  SpoilFeedFrom(index);
   if (TfrxXMLItem* element = PageElement(index)) {
     delete element;
     ClearPageCache();
@@ -257,6 +260,7 @@ void TfrxPreviewPages::RemovePage(int index) {
 }
 
 void TfrxPreviewPages::ReplacePage(int index, TfrxComponent& page) {
+  SpoilFeedFrom(index);
   TfrxXMLItem* element = PageElement(index);
   if (!element) return;
   element->Pageable = false;
@@ -272,6 +276,9 @@ void TfrxPreviewPages::ReplacePage(int index, TfrxComponent& page) {
 void TfrxPreviewPages::SetSourcePageSize(TfrxComponent& templatePage, double height, double width) {
   const int index = SourcePageIndexOf(templatePage);
   if (index < 0) return;
+  // Pages built so far took the old size, a run without a reader builds every page with the last one.
+  SpoilFeedFrom(0);
+  const auto readerLock = LockOutReader();
   TfrxComponent& page = *SourcePage(index);
   if (static_cast<size_t>(index) < sourcePageForms_.size()) sourcePageForms_[static_cast<size_t>(index)] = {};
   SetPageValue(page, "PaperSize", Variant(int32_t{256}));
@@ -282,6 +289,7 @@ void TfrxPreviewPages::SetSourcePageSize(TfrxComponent& templatePage, double hei
 void TfrxPreviewPages::AppendPagesOf(TfrxReport& other) {
   TfrxPreviewPages* theirs = frxPreviewPagesOf(other);
   if (!theirs || theirs == this) return;
+  SpoilFeedFrom(0);
   const int first = Count();
   for (int i = 0; i < theirs->Count(); ++i) {
     TfrxComponent* page = theirs->BuildPage(i);

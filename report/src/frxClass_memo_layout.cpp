@@ -35,12 +35,19 @@ class TRestoredText {
 // The area text is measured in when its width is free.
 const TRect kUnboundedArea{0, 0, 10000, 10000};
 
+bool EqualNoCase(char16_t a, char16_t b) {
+  auto lower = [](char16_t c) { return c < 128 ? static_cast<char16_t>(std::tolower(c)) : c; };
+  return lower(a) == lower(b);
+}
+
 // Replaces the first occurrence of `tag` (ASCII case ignored) by `value`.
 void ReplaceFirstNoCase(std::u16string& text, std::u16string_view tag, std::u16string_view value) {
-  auto lower = [](char16_t c) { return c < 128 ? static_cast<char16_t>(std::tolower(c)) : c; };
-  auto it = std::search(text.begin(), text.end(), tag.begin(), tag.end(),
-                        [&](char16_t a, char16_t b) { return lower(a) == lower(b); });
+  auto it = std::search(text.begin(), text.end(), tag.begin(), tag.end(), EqualNoCase);
   if (it != text.end()) text.replace(static_cast<size_t>(it - text.begin()), tag.size(), value);
+}
+
+bool ContainsNoCase(std::u16string_view text, std::u16string_view tag) {
+  return std::search(text.begin(), text.end(), tag.begin(), tag.end(), EqualNoCase) != text.end();
 }
 
 }  // namespace
@@ -113,13 +120,25 @@ void TfrxCustomMemoView::ApplyFlowTo() {
   flowTo_->SetAllowExpressions(false);
 }
 
+bool TfrxCustomMemoView::HasSecondPassNames() const {
+  // Both names end so; a line break cannot fall inside "#]", so the lines are searched
+  // without joining them.
+  for (int i = 0; i < lines_.Count(); ++i)
+    if (lines_[i].find(u"#]") != std::u16string::npos) return true;
+  return false;
+}
+
+bool TfrxCustomMemoView::ShowsEndOfRunValues() const {
+  if (!allowExpressions_) return false;
+  if (HasSecondPassNames()) return true;
+  for (int i = 0; i < lines_.Count(); ++i)
+    if (lines_[i].find(u']') != std::u16string::npos && ContainsNoCase(lines_[i], u"[TOTALPAGES]")) return true;
+  return false;
+}
+
 void TfrxCustomMemoView::SubstituteSecondPass() {
-  if (!allowExpressions_) return;
-  // Both names end so; most texts hold neither, and keep their lines as they are. A line
-  // break cannot fall inside "#]", so the lines are searched without joining them.
-  bool marked = false;
-  for (int i = 0; i < lines_.Count() && !marked; ++i) marked = lines_[i].find(u"#]") != std::u16string::npos;
-  if (!marked) return;
+  // Most texts hold neither name, and keep their lines as they are.
+  if (!allowExpressions_ || !HasSecondPassNames()) return;
   std::u16string text = Text();
   ReplaceFirstNoCase(text, u"[TOTALPAGES#]", codepage::ToWide(std::to_string(totalPagesValue_)));
   const std::string copyName = "CopyName" + std::to_string(copyNumber_);

@@ -31,6 +31,7 @@ class TJobFilter final : public TJobExportFilter {
   std::string FileName() const override;
   bool Export(TfrxReport& report) override;
   std::vector<std::string> WrittenFiles() const override;
+  bool ExportsWhilePreparing(TfrxReport& report) const override;
 
  private:
   TfrxCustomExportFilter& filter_;

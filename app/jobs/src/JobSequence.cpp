@@ -1,6 +1,9 @@
 #include "jobs/JobSequence.h"
 
+#include <exception>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "StagedOutput.h"
 #include "platform/CodePage.h"
@@ -103,12 +106,12 @@ TJobResult TJobSequence::Run(const std::string& templatePath, const std::string&
   if (OnDataLoaded) OnDataLoaded();
 
   // Whatever was prepared (nothing after a failure) is what the output works on.
-  report_.Prepare(true);
-
-  // Printing or exporting from a preview or designer opened below asks for its settings.
-  report_.PrintOptions().ShowDialog = true;
-  if (outputs_.PDF_E) outputs_.PDF_E->SetShowDialog(true);
-  if (outputs_.JPG_E) outputs_.JPG_E->SetShowDialog(true);
+  if (ExportsWhilePreparing(settings)) {
+    if (std::optional<TJobResult> result = PrepareWhileExporting(settings)) return *result;
+  } else {
+    report_.Prepare(true);
+  }
+  AskForOutputSettings();
 
   if (settings.ServiceMode) {
     Step(codepage::Utf8ToAnsi("akcja: tryb serwisowy"));
@@ -140,15 +143,24 @@ TJobResult TJobSequence::RunPrepared(const std::string& preparedPath, const TJob
     }
     Step("stron zbudowanych: " + std::to_string(built));
   }
-  report_.PrintOptions().ShowDialog = true;
-  if (outputs_.PDF_E) outputs_.PDF_E->SetShowDialog(true);
-  if (outputs_.JPG_E) outputs_.JPG_E->SetShowDialog(true);
+  AskForOutputSettings();
   return RunAction(settings, true);
 }
 
-TJobResult TJobSequence::RunAction(const TJobSettings& settings, bool preparedOnly) {
-  const std::string_view actionText = JobActionText(settings.Action);
+void TJobSequence::AskForOutputSettings() {
+  // Printing or exporting from a preview or designer opened below asks for its settings.
+  report_.PrintOptions().ShowDialog = true;
+  if (outputs_.PDF_E) outputs_.PDF_E->SetShowDialog(true);
+  if (outputs_.JPG_E) outputs_.JPG_E->SetShowDialog(true);
+}
+
+void TJobSequence::StepAction(int action) const {
+  const std::string_view actionText = JobActionText(action);
   Step(codepage::Utf8ToAnsi("akcja: " + std::string(actionText.empty() ? "brak" : actionText)));
+}
+
+TJobResult TJobSequence::RunAction(const TJobSettings& settings, bool preparedOnly) {
+  StepAction(settings.Action);
   TJobResult result;
   switch (settings.Action) {
     case jaPrint:
@@ -184,41 +196,129 @@ TJobResult TJobSequence::RunAction(const TJobSettings& settings, bool preparedOn
   }
 }
 
-TJobResult TJobSequence::Export(TJobExportFilter* filter, const char* unavailable, const std::string& folder,
-                                const char* extension) {
-  if (!filter) Unavailable(unavailable);
+struct TJobSequence::TExportTarget {
+  std::string Stem;  // folder + "/" + the document file name
+  std::string Extension;
+  TStagedOutput Staged;
+  // The file name the user looks for.
+  std::string Final() const { return Stem + Extension; }
+};
+
+TJobSequence::TExportTarget TJobSequence::StartExport(TJobExportFilter& filter, const std::string& folder,
+                                                      const char* extension) {
   // One level only; a folder that cannot be made shows up as the export's error.
   if (!fsys::DirectoryExists(folder)) fsys::CreateDir(folder);
   const std::string fileStem = SafeFileName(header_.DocumentName);
-  const std::string stem = folder + "/" + fileStem;
+  TExportTarget target{folder + "/" + fileStem, extension, TStagedOutput(folder, fileStem, extension)};
   // The filter writes under a staging name; only a finished export takes the final one.
-  const TStagedOutput staged(folder, fileStem, extension);
-  filter->SetFileName(staged.Name());
-  filter->SetShowDialog(false);
-  Step("plik: " + stem + extension);
-  TJobResult result;
-  result.OutputRan = true;
+  filter.SetFileName(target.Staged.Name());
+  filter.SetShowDialog(false);
+  return target;
+}
+
+void TJobSequence::LeaveFilter(TJobExportFilter& filter, const TExportTarget& target) {
+  // The filter keeps the name the user knows, for the mail hand-off and the next job.
+  filter.SetFileName(target.Final());
+  filter.SetShowDialog(false);
+}
+
+void TJobSequence::AbandonExport(TJobExportFilter& filter, const TExportTarget& target) {
+  target.Staged.Discard(filter.WrittenFiles());
+  LeaveFilter(filter, target);
+}
+
+TJobResult TJobSequence::Export(TJobExportFilter* filter, const char* unavailable, const std::string& folder,
+                                const char* extension) {
+  if (!filter) Unavailable(unavailable);
+  const TExportTarget target = StartExport(*filter, folder, extension);
+  Step("plik: " + target.Final());
   bool exported = false;
   try {
     exported = filter->Export(report_);
   } catch (...) {
-    staged.Discard(filter->WrittenFiles());
-    filter->SetFileName(stem + extension);
+    AbandonExport(*filter, target);
     throw;
   }
-  const std::vector<std::string> written = filter->WrittenFiles();
-  // The filter keeps the name the user knows, for the mail hand-off and the next job.
-  filter->SetFileName(stem + extension);
+  return FinishExport(*filter, target, exported);
+}
+
+TJobResult TJobSequence::FinishExport(TJobExportFilter& filter, const TExportTarget& target, bool exported) {
+  TJobResult result;
+  result.OutputRan = true;
+  const std::vector<std::string> written = filter.WrittenFiles();
+  LeaveFilter(filter, target);
   if (!exported) {
-    staged.Discard(written);
+    target.Staged.Discard(written);
     result.ExportFailed = true;
     return result;
   }
   std::string failed;
-  result.Files = staged.Publish(written, stem, failed);
+  result.Files = target.Staged.Publish(written, target.Stem, failed);
   if (!failed.empty()) {
     report_.Errors().Add(codepage::Utf8ToAnsi("Nie można zapisać pliku ") + failed);
     result.ExportFailed = true;
   }
   return result;
+}
+
+bool TJobSequence::ExportsWhilePreparing(const TJobSettings& settings) const {
+  if (settings.Action != jaPdf || settings.ServiceMode || !outputs_.PDF_E || !frxPreviewPagesOf(report_)) return false;
+  // Asked as the export will run: without a dialog (the export sets it so anyway).
+  outputs_.PDF_E->SetShowDialog(false);
+  return outputs_.PDF_E->ExportsWhilePreparing(report_);
+}
+
+std::optional<TJobResult> TJobSequence::PrepareWhileExporting(const TJobSettings& settings) {
+  TJobExportFilter& filter = *outputs_.PDF_E;
+  TfrxPreviewPages& pages = *frxPreviewPagesOf(report_);
+  const TExportTarget target = StartExport(filter, settings.TargetFolder, ".pdf");
+  bool exported = false;
+  std::exception_ptr failure;
+  pages.OpenFeed();
+  std::thread reader;
+  try {
+    reader = std::thread([&] {
+      try {
+        exported = filter.Export(report_);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    pages.EndFeed();
+    LeaveFilter(filter, target);
+    report_.Prepare(true);
+    return std::nullopt;
+  }
+  bool prepared = false;
+  try {
+    prepared = report_.Prepare(true);
+  } catch (...) {
+    pages.CloseFeed(false);
+    reader.join();
+    pages.EndFeed();
+    AbandonExport(filter, target);
+    throw;
+  }
+  pages.CloseFeed(prepared);
+  reader.join();
+  // A failed preparation, or a run that changed a page already exported: the export runs
+  // again over what was prepared, as it would have without the second thread.
+  if (!pages.EndFeed()) {
+    AbandonExport(filter, target);
+    return std::nullopt;
+  }
+  // The export would have cleared it as it started.
+  report_.SetTerminated(false);
+  AskForOutputSettings();
+  StepAction(jaPdf);
+  Step("plik: " + target.Final());
+  try {
+    pages.HandOverFeedErrors();
+    if (failure) std::rethrow_exception(failure);
+  } catch (...) {
+    AbandonExport(filter, target);
+    throw;
+  }
+  return FinishExport(filter, target, exported);
 }

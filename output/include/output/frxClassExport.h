@@ -26,7 +26,14 @@
 //   A malformed PageNumbers raises EConvertError to the caller of ExportTo.
 // - Registration: a filter created without `noRegistration` is in frxExportFilters()
 //   for its lifetime (the preview's export menu is built from it).
-// - Threads: the window thread only.
+// - Threads: the window thread, except for an export while the report is prepared
+//   (frxCanExportWhilePreparing, the store's feed): the whole walk then runs on the
+//   reader's thread, pages are built for it alone as the run makes them final and freed
+//   by it, and it touches nothing of the window thread's (the report's Errors and
+//   Terminated, progress, ProcessMessages, the preview). Errors go to the feed, which the
+//   window thread hands to the report after the run. A page that shows a value known
+//   only at the end (the page count, a link to an anchor) waits for the end of the run,
+//   and EndExport waits for it too (the PDF outline).
 
 #include <functional>
 #include <set>
@@ -100,6 +107,10 @@ class TfrxCustomExportFilter : public TComponent {
   bool SuppressPageHeadersFooters() const { return suppressPageHeadersFooters_; }
   void SetSuppressPageHeadersFooters(bool v) { suppressPageHeadersFooters_ = v; }
 
+  // Whether the filter may run on another thread than the window thread (it uses no
+  // window, no dialog inside the pages and no state of the window thread's).
+  virtual bool RunsOnWorkerThread() const { return false; }
+
   // --- what the walk calls, in slot order ------------------------------------------------
   // The filter's name for menus; the class's name when empty.
   virtual std::string FilterDescription() const { return {}; }
@@ -147,6 +158,13 @@ const std::vector<TfrxCustomExportFilter*>& frxExportFilters();
 // (an empty text, or parts that select no page at all). A part that is not a number,
 // a range without a start included, raises EConvertError.
 std::set<int> frxParsePageNumbers(std::string_view text, int pageCount);
+
+// Whether a headless job may run the walk on another thread while `report` is being
+// prepared: the filter can run there, the walk needs nothing of the window thread (no
+// dialog, progress, page selection, begin hook, preview or message processing), and the
+// run as set up now does not rewrite pages it has left (one pass, pages kept in memory).
+// The store stops the reader should the run do so after all.
+bool frxCanExportWhilePreparing(TfrxReport& report, const TfrxCustomExportFilter& filter);
 
 // The walk: drives `filter` over the prepared pages (see the contract above).
 bool frxExportPages(TfrxPreviewPages& pages, TfrxCustomExportFilter& filter);

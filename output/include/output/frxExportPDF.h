@@ -93,6 +93,8 @@ class TfrxPDFExport : public TfrxCustomExportFilter {
   // --- the filter ----------------------------------------------------------------------
   // "PDF dokument".
   std::string FilterDescription() const override;
+  // The document is the filter's own, so the walk may run it on a worker thread.
+  bool RunsOnWorkerThread() const override { return true; }
   bool StartExport() override;
   void BeginPage(TfrxComponent& page, int index) override;
   void ExportItem(TfrxComponent& object) override;

@@ -24,7 +24,12 @@
 //   that is XML but not a sound prepared report raises EfrxPreparedReportError naming
 //   the place. Objects of classes this program does not know are skipped with
 //   "Nie znaleziono klasy" and the class name in the report's Errors, once per class.
-// - Threads: the window thread only.
+// - Threads: the window thread only, except for a feed (OpenFeed): while it is open one
+//   reader on another thread builds the run's final pages (BuildFedPage) and may read the
+//   anchors and the outline once the feed is closed. The run's thread changes nothing a
+//   published page is built from without spoiling the feed first; what both threads
+//   use (source copies, dictionary, picture cache, the building state) is changed and
+//   read under one lock.
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +42,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "prepared/frxPageFeed.h"
 #include "report/frxClassPicture.h"
 #include "report/frxClassReport.h"
 #include "report/frxXML.h"
@@ -342,6 +348,27 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   double PrintScaleFactor() const { return printScaleFactor_; }
   void SetPrintScaleFactor(double f) { printScaleFactor_ = f; }
 
+  // --- handing the run's pages to a reader on another thread (the export of a headless
+  // job while its report is prepared)
+  // Before the run: from now on the pages the run cannot change any more are published
+  // to Feed()'s reader, page by page: a page once the run has started the page after the
+  // next one, every page when the feed is closed. A run that would change a published
+  // page (or the forms pages are built from) spoils the feed instead.
+  void OpenFeed();
+  // After the run, on the run's thread: complete (the run ended well) or stopped.
+  void CloseFeed(bool complete);
+  // After the reader has finished: whether its work stands (the feed closed complete,
+  // nothing spoiled). The store is the window thread's alone again.
+  bool EndFeed();
+  // The errors the reader met into the report's Errors, shown when the export stopped on
+  // one, as the export walk does without a feed (when the reader's work stands).
+  void HandOverFeedErrors();
+  bool Feeding() const { return feed_.IsOpen(); }
+  TfrxPageFeed& Feed() { return feed_; }
+  // The reader: published page `index` built for the caller alone (past the page cache),
+  // its errors into the feed's; none once the feed is spoiled.
+  std::unique_ptr<TfrxComponent> BuildFedPage(int index);
+
   // Empties the page cache (the export walk does so after each page).
   void ClearPageCache();
   int PagesInCache() const { return static_cast<int>(pageCache_.size()); }
@@ -414,6 +441,18 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   // page nor a report).
   bool Placeable(const TfrxClassInfo* cls);
   void PageOutIfAllowed(int index);
+  // Where building reports its errors: the report's, or the feed's for the reader.
+  TfrxErrorList& BuildErrors() { return buildErrors_ ? *buildErrors_ : report_.Errors(); }
+
+  // The feed: pages [fedPages_, end) published; the reader stopped before a change to a
+  // published page or to what pages are built from; the lock the run's thread holds
+  // while it changes what the reader builds from (engaged only while feeding).
+  void PublishPagesBefore(int end);
+  void SpoilFeed();
+  void SpoilFeedFrom(int index) {
+    if (index < fedPages_) SpoilFeed();
+  }
+  std::unique_lock<std::mutex> LockOutReader();
 
   // Files.
   void WriteReportElement();
@@ -456,6 +495,10 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   // The classes found placeable so far (a few: every object of every built page is checked).
   std::vector<const TfrxClassInfo*> placeableClasses_;
   TStream* loadedFrom_ = nullptr;
+  TfrxPageFeed feed_;
+  int fedPages_ = 0;  // the run's thread's count of published pages
+  std::mutex buildLock_;
+  TfrxErrorList* buildErrors_ = nullptr;
 };
 
 // Registers TfrxPreviewPages as the prepared pages of reports created from now on.

@@ -226,6 +226,10 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   // first "[TOTALPAGES#]" becomes TotalPagesValue, the first "[COPYNAME#]" the global
   // variable "CopyName" + CopyNumber (empty without one); both ignore case.
   void SubstituteSecondPass();
+  // Whether the text shows a value known only once the run is over (the names above,
+  // or "[TOTALPAGES]" of ComponentText): an output that starts before the run has
+  // ended waits for its end before it takes such a memo.
+  bool ShowsEndOfRunValues() const;
   void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
 
   // For outputs that place the lines themselves (the PDF export): the layout engine
@@ -262,6 +266,8 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   bool CopyableWithoutTree() const { return TfrxStretcheable::CopyableWithoutTree() && !flowTo_; }
 
  private:
+  // Whether a line holds "[TotalPages#]" or "[CopyName#]" (any case): SubstituteSecondPass's work.
+  bool HasSecondPassNames() const;
   TfrxFormat* DisplayFormatPtr() { return &displayFormat_; }
   TfrxHighlight* HighlightPtr() { return &highlight_; }
   TfrxComponent* FlowToComponent() const { return flowTo_; }

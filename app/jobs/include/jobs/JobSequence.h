@@ -22,8 +22,15 @@
 //   by its silent mode): the job goes on. An output this program cannot produce (no
 //   export filter, no printing, no preview window, no designer, no mail hand-off) ends
 //   the job with EJobOutputUnavailable: a job is never reported done without its output.
+// - Threads: the caller's. A PDF export whose filter allows it (ExportsWhilePreparing)
+//   runs on a second thread while the report is prepared, and exports the pages the run
+//   has finished; preparing, the steps, progress and the report's errors stay on the
+//   caller's thread. The result is the same as exporting after preparing: when the
+//   preparation fails, or the run changed a page already exported, what the second
+//   thread wrote is deleted and the export runs again after the preparation.
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -71,6 +78,9 @@ class TJobExportFilter {
   virtual bool Export(TfrxReport& report) = 0;
   // The files the last export wrote (one PDF, or one JPEG per page).
   virtual std::vector<std::string> WrittenFiles() const = 0;
+  // Whether Export may run on another thread while `report` is prepared on this one
+  // (asked with the job's settings made: no dialog, the file name set).
+  virtual bool ExportsWhilePreparing(TfrxReport& report) const { return false; }
 };
 
 // What the host can do with a prepared report. A member left empty is an output this
@@ -131,6 +141,24 @@ class TJobSequence {
   TJobResult RunAction(const TJobSettings& settings, bool preparedOnly = false);
   TJobResult Export(TJobExportFilter* filter, const char* unavailable, const std::string& folder,
                     const char* extension);
+  void StepAction(int action) const;
+  // Printing or exporting from a preview or designer opened after preparing asks for its settings.
+  void AskForOutputSettings();
+  // An export's target: the final file name, the staging name the filter writes under.
+  struct TExportTarget;
+  // Makes the folder and gives the filter the staging name, without a dialog.
+  TExportTarget StartExport(TJobExportFilter& filter, const std::string& folder, const char* extension);
+  // The filter's outcome: its files published under their final names, or deleted.
+  TJobResult FinishExport(TJobExportFilter& filter, const TExportTarget& target, bool exported);
+  // After an export that raised or is given up: its files deleted.
+  static void AbandonExport(TJobExportFilter& filter, const TExportTarget& target);
+  static void LeaveFilter(TJobExportFilter& filter, const TExportTarget& target);
+  // Whether this job's PDF export may run on a second thread while the report is prepared.
+  bool ExportsWhilePreparing(const TJobSettings& settings) const;
+  // Prepares the report while the PDF is exported on a second thread: the export's
+  // result, or none when the export must run again over what was prepared (nothing of
+  // the second thread's is left).
+  std::optional<TJobResult> PrepareWhileExporting(const TJobSettings& settings);
 
   TfrxReport& report_;
   TJobTables& tables_;
