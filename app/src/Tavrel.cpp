@@ -7,6 +7,7 @@
 
 #include "platform/ErrorBox.h"
 #include "platform/FileSystem.h"
+#include "platform/FontConfiguration.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 
@@ -66,5 +67,7 @@ int RunTavrel(int argc, char** argv) {
 
   const TTavrelWindows windows =
       CreateTavrelWindows(fsys::ProgramFolder(), QSystemTrayIcon::isSystemTrayAvailable());
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  FinishReadingFontConfiguration();
+  return code;
 }

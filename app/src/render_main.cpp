@@ -44,5 +44,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::string current = std::filesystem::current_path(error).string();
   if (current.empty()) current = ".";
-  return RunRenderTool(args, fsys::ProgramFolder(), current, std::cout, std::cerr, outputs);
+  const int code = RunRenderTool(args, fsys::ProgramFolder(), current, std::cout, std::cerr, outputs);
+  FinishReadingFontConfiguration();
+  return code;
 }

@@ -75,20 +75,36 @@ TFontFileRef MatchFontFile(const std::string& familyUtf8, bool bold, bool italic
 
 }  // namespace
 
+namespace {
+
+// The reading's future; it waits for the reading when the program ends.
+std::future<void>& FontConfigurationReading() {
+  static std::future<void> reading;
+  return reading;
+}
+
+}  // namespace
+
 void StartReadingFontConfiguration() {
-  // The lock exists before the reading starts, so that it outlives the reading at exit;
-  // the future waits for the reading when the program ends.
+  // The lock exists before the reading starts, so that it outlives the reading at exit.
   std::mutex& lock = FontconfigMutex();
-  static std::future<void> reading = [&lock] {
+  std::future<void>& reading = FontConfigurationReading();
+  static const bool started = [&lock, &reading] {
     try {
-      return std::async(std::launch::async, [&lock] {
+      reading = std::async(std::launch::async, [&lock] {
         std::lock_guard<std::mutex> guard(lock);
         FcInit();
       });
     } catch (const std::system_error&) {
-      return std::future<void>();  // no thread to be had: the first lookup reads it
+      // No thread to be had: the first lookup reads it.
     }
+    return true;
   }();
+  (void)started;
+}
+
+void FinishReadingFontConfiguration() {
+  if (const std::future<void>& reading = FontConfigurationReading(); reading.valid()) reading.wait();
 }
 
 namespace {
