@@ -358,9 +358,9 @@ TEST(RenderProgramTest, SampleJobGivesTheInvoicesAsPdf) {
   EXPECT_NE(fonts.find("Arial,Bold"), std::string::npos) << fonts;
 }
 
-// The libraries of metafile pictures are opened by the jobs that use them: the runner
-// starts without them, and with none of the libraries they need.
-TEST(RenderProgramTest, StartsWithoutTheLibrariesOfMetafiles) {
+// The libraries of printing and of metafile pictures are opened by the jobs that use
+// them: the runner starts without them, and with none of the libraries they need.
+TEST(RenderProgramTest, StartsWithoutTheLibrariesOfPrintingAndMetafiles) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("LD_TRACE_LOADED_OBJECTS", "1");  // the dynamic loader lists what it loads
@@ -369,7 +369,7 @@ TEST(RenderProgramTest, StartsWithoutTheLibrariesOfMetafiles) {
   ASSERT_TRUE(process.waitForFinished(30000));
   const std::string loaded = process.readAllStandardOutput().toStdString();
   ASSERT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
-  for (const char* library : {"libemf2svg", "libuemf", "libwmf"})
+  for (const char* library : {"libcups", "libgnutls", "libemf2svg", "libuemf", "libwmf"})
     EXPECT_EQ(loaded.find(library), std::string::npos) << library << "\n" << loaded;
 }
 
