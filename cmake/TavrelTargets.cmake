@@ -20,6 +20,18 @@ if(TAVREL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# tavrel_soname(VAR LIBRARY): the soname of a shared library file - the name under which
+# code that opens the library when first needed (platform/SharedLibrary.h) finds the ABI
+# its headers describe.
+function(tavrel_soname var library)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+  string(REGEX MATCH "SONAME +([^ \n]+)" match "${dump}")
+  if(NOT result EQUAL 0 OR NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "${library} names no soname")
+  endif()
+  set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
 # tavrel_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A library of one folder: public headers in <folder>/include, sources in <folder>/src.
 function(tavrel_library name)

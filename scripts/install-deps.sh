@@ -22,6 +22,8 @@ packages=(
   # the programs' allocator (tcmalloc)
   libgoogle-perftools-dev
   # metafiles: enhanced ones through libemf2svg, Windows ones through libwmf, drawn by Qt SVG
+  # (the converters and libcups are opened when first needed: their -dev packages give the
+  # headers and the sonames the build reads, and bring the libraries the programs open)
   libemf2svg-dev libwmf-dev qt6-svg-dev
   # printing and its tests: a CUPS server of the tests' own, its client tools and filters
   cups cups-client cups-filters

@@ -16,6 +16,8 @@
 #include "FakeExportFilter.h"
 #include "FolderListing.h"
 #include "PdfTools.h"
+#include "PicturePropData.h"
+#include "PictureSamples.h"
 #include "ReceivedMail.h"
 #include "UnwritableFolder.h"
 #include "app/JobExportFilters.h"
@@ -354,6 +356,64 @@ TEST(RenderProgramTest, SampleJobGivesTheInvoicesAsPdf) {
   const std::string fonts = RunTool("pdffonts " + Quoted(pdf)).Output;
   EXPECT_EQ(fonts.find(" no  no "), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("Arial,Bold"), std::string::npos) << fonts;
+}
+
+// The libraries of printing and of metafile pictures are opened by the jobs that use
+// them: the runner starts without them, and with none of the libraries they need.
+TEST(RenderProgramTest, StartsWithoutTheLibrariesOfPrintingAndMetafiles) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LD_TRACE_LOADED_OBJECTS", "1");  // the dynamic loader lists what it loads
+  process.setProcessEnvironment(env);
+  process.start(TAVREL_RENDER, {"--help"});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  const std::string loaded = process.readAllStandardOutput().toStdString();
+  ASSERT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
+  for (const char* library : {"libcups", "libgnutls", "libemf2svg", "libuemf", "libwmf"})
+    EXPECT_EQ(loaded.find(library), std::string::npos) << library << "\n" << loaded;
+}
+
+// The sample job with its logo as a metafile of each kind: the library that converts it
+// is opened by the runner as the picture is loaded, and the logo's colours reach the PDF.
+TEST(RenderProgramTest, MetafileLogoReachesThePdf) {
+  const struct {
+    const char* Name;
+    samples::Bytes (*Make)();
+  } cases[] = {{"emf", samples::Emf}, {"wmf", samples::Wmf}};
+  const std::string sample = std::string(TAVREL_SOURCE_DIR) + "/samples/faktura/";
+  for (const auto& c : cases) {
+    TempFolder job;
+    for (const char* name : {"faktura.prn", "faktura.rpt", "fv_2026_0012.txt"})
+      std::filesystem::copy_file(sample + name, job.Folder() + name);
+    std::string fr3 = ReadWholeFile(sample + "faktura.fr3");
+    const size_t logo = fr3.find("Name=\"Logo\"");
+    ASSERT_NE(logo, std::string::npos);
+    const size_t data = fr3.find("Picture.PropData=\"", logo) + 18;
+    fr3.replace(data, fr3.find('"', data) - data,
+                samples::Hex(samples::PropData("TMetafile", samples::Framing::LengthWithSelf, c.Make())));
+    job.Write("faktura.fr3", fr3);
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(job.Folder()));
+    process.start(TAVREL_RENDER, {"--out", QString::fromStdString(job.Folder() + "out"), "--errors", "faktura.prn"});
+    ASSERT_TRUE(process.waitForFinished(60000)) << c.Name;
+    const std::string err = process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.exitCode(), 0) << c.Name << "\n" << err;
+    EXPECT_EQ(err.find("Logo:"), std::string::npos) << c.Name << "\n" << err;  // the picture's errors
+    const std::string pdf = job.Folder() + "out/FV_13_12_2026.pdf";
+    RunTool("pdfimages -png -f 1 -l 1 " + Quoted(pdf) + " " + Quoted(job.Folder() + "logo"));
+    ASSERT_TRUE(std::filesystem::exists(job.Folder() + "logo-000.png")) << c.Name << ": no picture on the first page";
+    const std::string png = ReadWholeFile(job.Folder() + "logo-000.png");
+    const TRasterImage image = DecodePng(std::vector<uint8_t>(png.begin(), png.end()));
+    int red = 0, blue = 0;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) {
+        const TColor pixel = image.Pixel(x, y);
+        red += RedOf(pixel) > 200 && BlueOf(pixel) < 60;
+        blue += BlueOf(pixel) > 200 && RedOf(pixel) < 60;
+      }
+    EXPECT_GT(red, 0) << c.Name;
+    EXPECT_GT(blue, red) << c.Name;  // a quarter of the drawing is red, the rest blue
+  }
 }
 
 // Font subsetting is a setting of Tavrel.ini, off unless its key says "1".

@@ -1,8 +1,6 @@
 // The printer objects and the application's printer list, over Qt PrintSupport and CUPS.
 #include "output/frxPrinter.h"
 
-#include <cups/cups.h>
-
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
@@ -13,6 +11,7 @@
 #include <cmath>
 
 #include "platform/Paper.h"
+#include "platform/PrintSpool.h"
 #include "platform/Printers.h"
 #include "platform/QtText.h"
 #include "platform/QtCanvas.h"
@@ -245,27 +244,23 @@ void TfrxPrinter::FinishJob() {
 }
 
 void TfrxPrinter::Submit(const std::string& file) {
-  cups_option_t* options = nullptr;
-  int count = 0;
-  const std::string media = firstSheet_.key().toStdString();
-  count = cupsAddOption("media", media.c_str(), count, &options);
+  std::vector<TPrintSpoolOption> options{{"media", firstSheet_.key().toStdString()}};
   if (jobCopies_ > 1) {
-    count = cupsAddOption("copies", std::to_string(jobCopies_).c_str(), count, &options);
+    options.push_back({"copies", std::to_string(jobCopies_)});
     // Device copies are the uncollated ones: each sheet made that many times.
-    count = cupsAddOption("multiple-document-handling", "separate-documents-uncollated-copies", count, &options);
+    options.push_back({"multiple-document-handling", "separate-documents-uncollated-copies"});
   }
   // Duplex 0 leaves the sides to the printer's own default.
   if (jobDuplex_ >= 1 && jobDuplex_ <= 3) {
     const char* sides = jobDuplex_ == 1 ? "two-sided-long-edge" : jobDuplex_ == 2 ? "two-sided-short-edge" : "one-sided";
-    count = cupsAddOption("sides", sides, count, &options);
+    options.push_back({"sides", sides});
   }
   const std::string title = codepage::AnsiToUtf8(title_.empty() ? kDefaultJobTitle : title_);
-  const int job = cupsPrintFile(codepage::AnsiToUtf8(name_).c_str(), file.c_str(), title.c_str(), count, options);
-  cupsFreeOptions(count, options);
-  if (job <= 0) {
-    const char* reason = cupsLastErrorString();
-    throw EfrxPrinterError("Printer \"" + name_ + "\" refused the job: " +
-                           (reason && *reason ? codepage::Utf8ToAnsi(reason) : std::string("unknown error")));
+  int job = 0;
+  try {
+    job = SpoolPrintFile(codepage::AnsiToUtf8(name_), file, title, options);
+  } catch (const TPrintSpoolError& e) {
+    throw EfrxPrinterError("Printer \"" + name_ + "\" refused the job: " + codepage::Utf8ToAnsi(e.what()));
   }
   lastJobId_ = job;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Fonts.h"
+#include "platform/SharedLibrary.h"
 
 namespace {
 
@@ -152,7 +153,55 @@ std::string WithFrame(std::string svg, const TMetafileInfo& info, const std::str
   return svg.replace(root, end - root, tag);
 }
 
+// The converters are opened with the first metafile converted; one that cannot be
+// opened fails that picture, and the next picture tries again.
+struct TEmf2SvgLibrary {
+  decltype(&::emf2svg) Convert;
+};
+
+const TEmf2SvgLibrary& Emf2SvgLibrary() {
+  static const TEmf2SvgLibrary functions = [] {
+    try {
+      const TSharedLibrary library(TAVREL_EMF2SVG_SONAME);
+      return TEmf2SvgLibrary{TAVREL_LIBRARY_FUNCTION(library, emf2svg)};
+    } catch (const TSharedLibraryError& e) {
+      Fail(TMetafileKind::Enhanced, e.what());
+    }
+  }();
+  return functions;
+}
+
+struct TWmfLibrary {
+  decltype(&::wmf_api_create) ApiCreate;
+  decltype(&::wmf_api_destroy) ApiDestroy;
+  decltype(&::wmf_mem_open) MemOpen;
+  decltype(&::wmf_scan) Scan;
+  decltype(&::wmf_play) Play;
+  decltype(&::wmf_stream_create) StreamCreate;
+  decltype(&::wmf_stream_destroy) StreamDestroy;
+  decltype(&::wmf_free) Free;
+  decltype(&::wmf_svg_function) SvgDevice;
+};
+
+const TWmfLibrary& WmfLibrary() {
+  static const TWmfLibrary functions = [] {
+    try {
+      const TSharedLibrary library(TAVREL_WMF_SONAME);
+      return TWmfLibrary{
+          TAVREL_LIBRARY_FUNCTION(library, wmf_api_create),     TAVREL_LIBRARY_FUNCTION(library, wmf_api_destroy),
+          TAVREL_LIBRARY_FUNCTION(library, wmf_mem_open),       TAVREL_LIBRARY_FUNCTION(library, wmf_scan),
+          TAVREL_LIBRARY_FUNCTION(library, wmf_play),           TAVREL_LIBRARY_FUNCTION(library, wmf_stream_create),
+          TAVREL_LIBRARY_FUNCTION(library, wmf_stream_destroy), TAVREL_LIBRARY_FUNCTION(library, wmf_free),
+          TAVREL_LIBRARY_FUNCTION(library, wmf_svg_function)};
+    } catch (const TSharedLibraryError& e) {
+      Fail(TMetafileKind::Windows, e.what());
+    }
+  }();
+  return functions;
+}
+
 std::string EnhancedToSvg(std::span<const uint8_t> data, const TMetafileInfo& info) {
+  const TEmf2SvgLibrary& library = Emf2SvgLibrary();
   std::vector<char> contents(data.begin(), data.end());
   char nameSpace[] = "";
   generatorOptions options{};
@@ -165,7 +214,7 @@ std::string EnhancedToSvg(std::span<const uint8_t> data, const TMetafileInfo& in
   options.imgHeight = 0;
   char* out = nullptr;
   size_t length = 0;
-  const int ok = emf2svg(contents.data(), contents.size(), &out, &length, &options);
+  const int ok = library.Convert(contents.data(), contents.size(), &out, &length, &options);
   std::unique_ptr<char, decltype(&std::free)> owned(out, &std::free);
   if (!ok || !out || length == 0) Fail(TMetafileKind::Enhanced, "the drawing could not be converted");
   return WithFrame(std::string(out, length), info, EnhancedViewBox(data));
@@ -217,44 +266,45 @@ class TWmfFonts {
 };
 
 std::string WindowsToSvg(std::span<const uint8_t> data, const TMetafileInfo& info) {
+  const TWmfLibrary& library = WmfLibrary();
   static TWmfFonts fonts;
   wmfAPI_Options options{};
-  options.function = wmf_svg_function;
+  options.function = library.SvgDevice;
   fonts.Apply(options);
   wmfAPI* api = nullptr;
   const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG |
                               WMF_OPT_FONTDIRS | WMF_OPT_FONTMAP;
-  if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-    if (api) wmf_api_destroy(api);
+  if (library.ApiCreate(&api, flags, &options) != wmf_E_None) {
+    if (api) library.ApiDestroy(api);
     Fail(TMetafileKind::Windows, "the drawing library could not start");
   }
-  std::unique_ptr<wmfAPI, decltype(&wmf_api_destroy)> owned(api, &wmf_api_destroy);
+  std::unique_ptr<wmfAPI, decltype(library.ApiDestroy)> owned(api, library.ApiDestroy);
   // The header's sizes are what libwmf allocates by: they are set from the records
   // themselves, so that a header that lies cannot make it allocate without bound.
   std::vector<unsigned char> contents(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(info.End));
   SetDWord(contents, kPlaceableSize + 6, static_cast<uint32_t>((info.End - kPlaceableSize) / 2));
   SetDWord(contents, kPlaceableSize + 12, info.LargestRecord / 2);
   wmfD_Rect bbox{};
-  if (wmf_mem_open(api, contents.data(), static_cast<long>(contents.size())) != wmf_E_None ||
-      wmf_scan(api, 0, &bbox) != wmf_E_None)
+  if (library.MemOpen(api, contents.data(), static_cast<long>(contents.size())) != wmf_E_None ||
+      library.Scan(api, 0, &bbox) != wmf_E_None)
     Fail(TMetafileKind::Windows, "the drawing could not be read");
   // The picture's frame in the player's device units (points from the window origin),
   // not the scanned extent of what is drawn: the frame is what fills the destination.
   bbox.TL = {0, 0};
   bbox.BR = {static_cast<float>(info.Width * 0.75), static_cast<float>(info.Height * 0.75)};
   wmf_svg_t* svg = WMF_SVG_GetData(api);
-  svg->out = wmf_stream_create(api, nullptr);
+  svg->out = library.StreamCreate(api, nullptr);
   svg->Description = nullptr;
   svg->bbox = bbox;
   svg->width = static_cast<unsigned>(info.Width);
   svg->height = static_cast<unsigned>(info.Height);
   svg->flags |= WMF_SVG_INLINE_IMAGES;
-  const wmf_error_t played = wmf_play(api, 0, &bbox);
+  const wmf_error_t played = library.Play(api, 0, &bbox);
   char* out = nullptr;
   unsigned long length = 0;
-  wmf_stream_destroy(api, svg->out, &out, &length);
+  library.StreamDestroy(api, svg->out, &out, &length);
   std::string text = out ? std::string(out, length) : std::string();
-  if (out) wmf_free(api, out);
+  if (out) library.Free(api, out);
   if (played != wmf_E_None || text.empty()) Fail(TMetafileKind::Windows, "the drawing could not be converted");
   return text;
 }
