@@ -189,7 +189,6 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   const TRect& TextArea() const { return textArea_; }
   const std::u16string& PartText() const { return partText_; }
   void SetPartText(std::u16string v) { partText_ = std::move(v); }
-  const TWideStrings& SavedText() const { return savedText_; }
   int TotalPagesValue() const { return totalPagesValue_; }
   void SetTotalPagesValue(int v) { totalPagesValue_ = v; }
   int CopyNumber() const { return copyNumber_; }
@@ -363,7 +362,9 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   Variant lastValue_ = Variant::Null();
   TRect textArea_;
   std::u16string partText_;
+  // The text as it was before printing, while textSaved_; afterwards, the printed text.
   TWideStrings savedText_;
+  bool textSaved_ = false;
   // Shared so that an expansion keeps its plan while a script run by it reads another.
   std::shared_ptr<const TExpansionPlan> expansionPlan_;
   int totalPagesValue_ = 0;
