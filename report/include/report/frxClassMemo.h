@@ -296,10 +296,10 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   TBracketExpression ReadBracket(std::u16string_view expression) const;
   std::u16string EvaluateBracket(const TBracketExpression& bracket, TfrxReport* report);
   // The text read once into literal runs and bracketed expressions, so that every
-  // record only evaluates. It holds everything the reading depends on (the lines, the
-  // delimiters, the code page) and is read again when any of them differs.
+  // record only evaluates. It holds everything the reading depends on (the lines' stamp,
+  // the delimiters, the code page) and is read again when any of them differs.
   struct TExpansionPlan {
-    TWideStrings Source;
+    uint64_t SourceStamp = 0;
     std::string Delimiters;
     int CodePage = 0;
     bool Expands = false;  // false: the text has no opening delimiter, nothing changes
