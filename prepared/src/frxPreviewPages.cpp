@@ -36,6 +36,17 @@ std::string SourceName(int pageIndex, const TfrxComponent& copy) {
   return "Page" + std::to_string(pageIndex) + "." + copy.Name();
 }
 
+// Keeps an item's attribute text at its length. Built by appending, a text can have up to
+// twice the room it needs, or sit on the heap when it would fit inside the string; the
+// store keeps one per object printed, so the slack would be most of its memory.
+void StoreTight(std::string& target, std::string&& text) {
+  constexpr size_t kSlackWorthACopy = 16;
+  if (text.size() < sizeof(std::string) / 2 || text.capacity() - text.size() >= kSlackWorthACopy)
+    target.assign(text);
+  else
+    target = std::move(text);
+}
+
 }  // namespace
 
 TfrxPrintWalk frxSetPrintWalk(TfrxPrintWalk walk) { return std::exchange(PrintWalk(), std::move(walk)); }
@@ -307,11 +318,11 @@ void TfrxPreviewPages::EmitObject(TfrxComponent& object, TfrxXMLItem& parent) {
   if (source && !object.OutputAlias().empty()) {
     item->Name = object.OutputAlias();
     if (FirstOfTwoPasses())
-      item->Text = object.TfrxComponent::WriteDifferences(source);
+      StoreTight(item->Text, object.TfrxComponent::WriteDifferences(source));
     else if (object.StyleFlags() & csoStoredInFull)
-      item->Text = FullText(object) + object.TfrxComponent::WriteDifferences(source);
+      StoreTight(item->Text, FullText(object) + object.TfrxComponent::WriteDifferences(source));
     else
-      item->Text = object.WriteDifferences(source);
+      StoreTight(item->Text, object.WriteDifferences(source));
   } else {
     item->Name = object.ClassName();
     item->Text = FullText(object);

@@ -201,7 +201,10 @@ TfrxCustomMemoView::TfrxCustomMemoView(const TfrxCustomMemoView& source, TfrxCom
     displayFormat_ = format;
   frxCopyIfSet(style_, source.style_);
   frxCopyIfSet(partText_, source.partText_);
-  if (!source.savedText_.Empty()) savedText_ = source.savedText_;
+  if (source.textSaved_) {
+    savedText_ = source.savedText_;
+    textSaved_ = true;
+  }
 }
 
 TfrxCustomMemoView::~TfrxCustomMemoView() = default;
@@ -245,11 +248,15 @@ void TfrxCustomMemoView::TakeStyle(const TfrxStyleItem& item) {
 
 void TfrxCustomMemoView::BeforePrint() {
   TfrxStretcheable::BeforePrint();
-  if (!IsDataBound()) savedText_ = lines_;
+  textSaved_ = !IsDataBound();
+  if (textSaved_) savedText_ = lines_;
 }
 
 void TfrxCustomMemoView::AfterPrint() {
-  if (!IsDataBound()) lines_ = savedText_;
+  // The printed text is not needed again: swapped, the next BeforePrint copies into its
+  // buffers instead of this copying back.
+  if (textSaved_) std::swap(lines_, savedText_);
+  textSaved_ = false;
   TfrxStretcheable::AfterPrint();
 }
 

@@ -128,10 +128,11 @@ void ForEachBracketedPart(std::u16string& text, const std::u16string& open, cons
 std::shared_ptr<const TfrxCustomMemoView::TExpansionPlan> TfrxCustomMemoView::ExpansionPlan() {
   const int codePage = CodePage();
   if (const TExpansionPlan* plan = expansionPlan_.get();
-      plan && plan->CodePage == codePage && plan->Delimiters == expressionDelimiters_ && plan->Source == lines_)
+      plan && plan->SourceStamp == lines_.Stamp() && plan->CodePage == codePage &&
+      plan->Delimiters == expressionDelimiters_)
     return expansionPlan_;
   auto plan = std::make_shared<TExpansionPlan>();
-  plan->Source = lines_;
+  plan->SourceStamp = lines_.Stamp();
   plan->Delimiters = expressionDelimiters_;
   plan->CodePage = codePage;
   const auto [open8, close8] = SplitDelimiters(expressionDelimiters_);

@@ -1,6 +1,7 @@
 // The XML tree: items, attribute access and the document with its paging store.
 #include "report/frxXML.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "frxXML_attributes.h"
@@ -18,31 +19,56 @@ constexpr size_t kKeepFreeHeapBytes = 16 * 1024 * 1024;
 
 // ---- TfrxXMLItem ----
 
+static_assert(sizeof(TfrxXMLItem) <= 96, "the store holds one item per object printed");
+
 TfrxXMLItem::~TfrxXMLItem() {
-  std::vector<TfrxXMLItem*> children = std::move(children_);
-  children_.clear();
-  for (TfrxXMLItem* child : children) child->parent_ = nullptr;
   // Released without recursion, so that a deeply nested tree read from a hostile file
   // cannot exhaust the stack.
-  std::vector<TfrxXMLItem*> pending = std::move(children);
+  std::vector<TfrxXMLItem*> pending;
+  auto takeChildrenOf = [&pending](TfrxXMLItem& item) {
+    for (uint32_t i = 0; i < item.count_; ++i) {
+      item.children_[i]->parent_ = nullptr;
+      pending.push_back(item.children_[i]);
+    }
+    item.FreeChildArray();
+  };
+  takeChildrenOf(*this);
   while (!pending.empty()) {
     TfrxXMLItem* item = pending.back();
     pending.pop_back();
-    for (TfrxXMLItem* grandchild : item->children_) {
-      grandchild->parent_ = nullptr;
-      pending.push_back(grandchild);
-    }
-    item->children_.clear();
+    takeChildrenOf(*item);
     delete item;
   }
   if (parent_) parent_->Detach(this);
 }
 
+void TfrxXMLItem::FreeChildArray() {
+  delete[] children_;
+  children_ = nullptr;
+  count_ = 0;
+  capacityLog_ = 0;
+}
+
+void TfrxXMLItem::PushChild(TfrxXMLItem* child) {
+  if (!children_ || count_ == size_t{1} << capacityLog_) {
+    // Room for a band's objects at once: the store adds children one by one, and growing
+    // from one by doubling cost more than the items themselves.
+    const uint8_t log = children_ ? static_cast<uint8_t>(capacityLog_ + 1) : 3;
+    auto** grown = new TfrxXMLItem*[size_t{1} << log];
+    std::copy(children_, children_ + count_, grown);
+    delete[] children_;
+    children_ = grown;
+    capacityLog_ = log;
+  }
+  children_[count_++] = child;
+}
+
 void TfrxXMLItem::Detach(TfrxXMLItem* child) {
   // Searched from the end: trees are usually trimmed from their last children.
-  for (size_t i = children_.size(); i-- > 0;) {
+  for (uint32_t i = count_; i-- > 0;) {
     if (children_[i] == child) {
-      children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+      std::copy(children_ + i + 1, children_ + count_, children_ + i);
+      --count_;
       break;
     }
   }
@@ -52,10 +78,7 @@ void TfrxXMLItem::Detach(TfrxXMLItem* child) {
 TfrxXMLItem* TfrxXMLItem::Add() {
   auto* item = new TfrxXMLItem;
   item->parent_ = this;
-  // Room for a band's objects at once: the store adds children one by one, and growing
-  // from one by doubling cost more than the items themselves.
-  if (children_.empty()) children_.reserve(8);
-  children_.push_back(item);
+  PushChild(item);
   return item;
 }
 
@@ -65,52 +88,57 @@ void TfrxXMLItem::AddItem(TfrxXMLItem* item) {
     if (up == item) throw std::invalid_argument("TfrxXMLItem::AddItem: an item cannot contain itself");
   if (item->parent_) item->parent_->Detach(item);
   item->parent_ = this;
-  children_.push_back(item);
+  PushChild(item);
 }
 
 void TfrxXMLItem::InsertItem(int index, TfrxXMLItem* item) {
   AddItem(item);
   if (index < 0 || index >= Count()) index = Count() - 1;
-  children_.pop_back();
-  children_.insert(children_.begin() + index, item);
+  // The item appended last moves to `index`, the children from there one place on.
+  std::copy_backward(children_ + index, children_ + count_ - 1, children_ + count_);
+  children_[index] = item;
 }
 
 int TfrxXMLItem::Find(std::string_view name) const {
-  for (size_t i = 0; i < children_.size(); ++i)
+  for (uint32_t i = 0; i < count_; ++i)
     if (frxxml::SameText(children_[i]->Name, name)) return static_cast<int>(i);
   return -1;
 }
 
 TfrxXMLItem* TfrxXMLItem::FindItem(std::string_view name) {
   int index = Find(name);
-  if (index >= 0) return children_[static_cast<size_t>(index)];
+  if (index >= 0) return children_[index];
   TfrxXMLItem* item = Add();
   item->Name = name;
   return item;
 }
 
 int TfrxXMLItem::IndexOf(const TfrxXMLItem* item) const {
-  for (size_t i = 0; i < children_.size(); ++i)
+  for (uint32_t i = 0; i < count_; ++i)
     if (children_[i] == item) return static_cast<int>(i);
   return -1;
 }
 
 void TfrxXMLItem::Clear() {
-  std::vector<TfrxXMLItem*> children = std::move(children_);
-  children_.clear();
-  for (TfrxXMLItem* child : children) {
-    child->parent_ = nullptr;
-    delete child;
+  TfrxXMLItem** children = children_;
+  const uint32_t count = count_;
+  children_ = nullptr;
+  count_ = 0;
+  capacityLog_ = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    children[i]->parent_ = nullptr;
+    delete children[i];
   }
+  delete[] children;
   if (Pageable) Resident = false;
 }
 
 void TfrxXMLItem::TakeChildren(TfrxXMLItem& from) {
-  for (TfrxXMLItem* child : from.children_) {
-    child->parent_ = this;
-    children_.push_back(child);
+  for (uint32_t i = 0; i < from.count_; ++i) {
+    from.children_[i]->parent_ = this;
+    PushChild(from.children_[i]);
   }
-  from.children_.clear();
+  from.FreeChildArray();
 }
 
 std::string TfrxXMLItem::Prop(std::string_view name) const {

@@ -499,6 +499,53 @@ TEST(Item, ChildListOperations) {
   EXPECT_EQ(Dump(root), "{Dane{Sumy},Seria}");
 }
 
+// The list grows in steps; children added, inserted and deleted across several of them
+// keep the order a plain list of the same operations has.
+TEST(Item, LongChildListsKeepTheirOrder) {
+  TfrxXMLItem root;
+  std::vector<std::string> expected;
+  auto add = [&](const std::string& name) {
+    root.Add()->Name = name;
+    expected.push_back(name);
+  };
+  auto insert = [&](int index, const std::string& name) {
+    auto* item = new TfrxXMLItem;
+    item->Name = name;
+    root.InsertItem(index, item);
+    expected.insert(expected.begin() + index, name);
+  };
+  for (int i = 0; i < 20; ++i) add("a" + std::to_string(i));
+  insert(0, "first");
+  insert(7, "middle");
+  for (int i = 0; i < 20; ++i) add("b" + std::to_string(i));
+  delete root.Items(3);
+  expected.erase(expected.begin() + 3);
+  delete root.Items(0);
+  expected.erase(expected.begin());
+  delete root.Items(root.Count() - 1);
+  expected.pop_back();
+
+  ASSERT_EQ(root.Count(), static_cast<int>(expected.size()));
+  for (int i = 0; i < root.Count(); ++i) {
+    EXPECT_EQ(root.Items(i)->Name, expected[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(root.Items(i)->Parent(), &root);
+    EXPECT_EQ(root.IndexOf(root.Items(i)), i);
+  }
+  EXPECT_EQ(root.Find("middle"), 5);
+  EXPECT_THROW(root.Items(-1), std::out_of_range);
+  EXPECT_THROW(root.Items(root.Count()), std::out_of_range);
+
+  // A child moved to another item leaves this list; the rest go with Clear.
+  TfrxXMLItem other;
+  other.AddItem(root.Items(0));
+  EXPECT_EQ(other.Items(0)->Name, expected[0]);
+  EXPECT_EQ(root.Count(), static_cast<int>(expected.size()) - 1);
+  EXPECT_EQ(root.Items(0)->Name, expected[1]);
+  root.Clear();
+  EXPECT_EQ(root.Count(), 0);
+  EXPECT_THROW(root.Items(0), std::out_of_range);
+}
+
 TEST(Item, ClearMakesPageableItemsNonResident) {
   TfrxXMLItem page;
   page.Add();

@@ -1,5 +1,7 @@
 #include "text/frxUnicodeUtils.h"
 
+#include <atomic>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -7,6 +9,14 @@
 #include "platform/CodePage.h"
 #include "platform/ListError.h"
 #include "platform/Stream.h"
+
+uint64_t TWideStrings::NewStamp() {
+  // Unique across threads without a counter they share: each thread numbers its own
+  // stamps above its serial number.
+  static std::atomic<uint64_t> threads{0};
+  thread_local uint64_t last = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+  return ++last;
+}
 
 void TWideStrings::CheckIndex(int index) const {
   if (index < 0 || index >= Count()) RaiseListIndexError(index);
@@ -18,6 +28,7 @@ const std::u16string& TWideStrings::Strings(int index) const {
 }
 
 void TWideStrings::SetStrings(int index, std::u16string text) {
+  Changed();
   CheckIndex(index);
   items_[static_cast<size_t>(index)].Text = std::move(text);
 }
@@ -28,21 +39,25 @@ uint32_t TWideStrings::Flags(int index) const {
 }
 
 void TWideStrings::SetFlags(int index, uint32_t flags) {
+  Changed();
   CheckIndex(index);
   items_[static_cast<size_t>(index)].Flags = flags;
 }
 
 int TWideStrings::Add(std::u16string text, uint32_t flags) {
+  Changed();
   items_.push_back({std::move(text), flags});
   return Count() - 1;
 }
 
 void TWideStrings::Insert(int index, std::u16string text, uint32_t flags) {
+  Changed();
   if (index < 0 || index > Count()) RaiseListIndexError(index);
   items_.insert(items_.begin() + index, {std::move(text), flags});
 }
 
 void TWideStrings::Delete(int index) {
+  Changed();
   CheckIndex(index);
   items_.erase(items_.begin() + index);
 }
@@ -100,6 +115,7 @@ size_t FindLineBreak(const char16_t* text, size_t from, size_t size) {
 }  // namespace
 
 void TWideStrings::SetText(std::u16string_view text) {
+  Changed();
   // The lines already held are overwritten in place, so their buffers are reused: a memo
   // gets a text of the same shape on every record.
   size_t count = 0;

@@ -121,6 +121,61 @@ TEST(TWideStringsTest, FlagsTravelWithTheirLines) {
   EXPECT_EQ(list.IndexOf(u"C"), -1);
 }
 
+// The stamp lets a reader keep what it worked out from the lines: every change must make
+// a new one, and two lists may share one only while they hold the same lines.
+TEST(TWideStringsTest, EveryChangeMakesANewStamp) {
+  struct Change {
+    const char* name;
+    void (*apply)(TWideStrings&);
+  };
+  const Change changes[] = {
+      {"SetText", [](TWideStrings& l) { l.SetText(u"a\r\nb"); }},  // the same text again
+      {"SetStrings", [](TWideStrings& l) { l.SetStrings(0, u"a"); }},
+      {"SetFlags", [](TWideStrings& l) { l.SetFlags(0, 0); }},
+      {"Add", [](TWideStrings& l) { l.Add(u"c"); }},
+      {"Insert", [](TWideStrings& l) { l.Insert(0, u"c"); }},
+      {"Delete", [](TWideStrings& l) { l.Delete(1); }},
+      {"Clear", [](TWideStrings& l) { l.Clear(); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    TWideStrings list;
+    list.SetText(u"a\r\nb");
+    const TWideStrings copy = list;
+    EXPECT_EQ(copy.Stamp(), list.Stamp());
+    change.apply(list);
+    EXPECT_NE(list.Stamp(), copy.Stamp());
+  }
+}
+
+TEST(TWideStringsTest, MovedLinesTakeTheirStampAlong) {
+  TWideStrings list;
+  list.SetText(u"Faktura\r\nVAT");
+  const uint64_t stamp = list.Stamp();
+  TWideStrings moved = std::move(list);
+  EXPECT_EQ(moved.Stamp(), stamp);
+  // The emptied list must not pass for the lines it gave away.
+  EXPECT_NE(list.Stamp(), stamp);
+  EXPECT_FALSE(list == moved);
+
+  TWideStrings other;
+  other.SetText(u"Rachunek");
+  std::swap(other, moved);
+  EXPECT_EQ(other.Stamp(), stamp);
+  EXPECT_EQ(other.Text(), u"Faktura\r\nVAT\r\n");
+}
+
+TEST(TWideStringsTest, ListsWithTheSameLinesAreEqualWhateverTheirStamps) {
+  TWideStrings a, b;
+  a.SetText(u"x\ny");
+  b.Add(u"x");
+  b.Add(u"y");
+  EXPECT_NE(a.Stamp(), b.Stamp());
+  EXPECT_TRUE(a == b);
+  b.SetFlags(1, 4);
+  EXPECT_FALSE(a == b);
+}
+
 TEST(TWideStringsTest, IndexOutsideTheListRaisesListError) {
   TWideStrings list;
   list.Add(u"a");

@@ -189,7 +189,6 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   const TRect& TextArea() const { return textArea_; }
   const std::u16string& PartText() const { return partText_; }
   void SetPartText(std::u16string v) { partText_ = std::move(v); }
-  const TWideStrings& SavedText() const { return savedText_; }
   int TotalPagesValue() const { return totalPagesValue_; }
   void SetTotalPagesValue(int v) { totalPagesValue_ = v; }
   int CopyNumber() const { return copyNumber_; }
@@ -297,10 +296,10 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   TBracketExpression ReadBracket(std::u16string_view expression) const;
   std::u16string EvaluateBracket(const TBracketExpression& bracket, TfrxReport* report);
   // The text read once into literal runs and bracketed expressions, so that every
-  // record only evaluates. It holds everything the reading depends on (the lines, the
-  // delimiters, the code page) and is read again when any of them differs.
+  // record only evaluates. It holds everything the reading depends on (the lines' stamp,
+  // the delimiters, the code page) and is read again when any of them differs.
   struct TExpansionPlan {
-    TWideStrings Source;
+    uint64_t SourceStamp = 0;
     std::string Delimiters;
     int CodePage = 0;
     bool Expands = false;  // false: the text has no opening delimiter, nothing changes
@@ -363,7 +362,9 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   Variant lastValue_ = Variant::Null();
   TRect textArea_;
   std::u16string partText_;
+  // The text as it was before printing, while textSaved_; afterwards, the printed text.
   TWideStrings savedText_;
+  bool textSaved_ = false;
   // Shared so that an expansion keeps its plan while a script run by it reads another.
   std::shared_ptr<const TExpansionPlan> expansionPlan_;
   int totalPagesValue_ = 0;

@@ -60,17 +60,30 @@ class TfrxXMLItem {
   TfrxXMLItem& operator=(const TfrxXMLItem&) = delete;
   ~TfrxXMLItem();
 
+  // The members are ordered so that an item fills 96 bytes: a prepared report holds one
+  // per object printed, and their memory is most of the store's.
   std::string Name;           // element name as in the tag
   std::string Text;           // attribute text as in the file, still escaped
-  void* Data = nullptr;       // free slot for the tree's user; never stored
+
+ private:
+  TfrxXMLItem* parent_ = nullptr;
+  // The children: count_ used of 1 << capacityLog_ slots (no array while there are none).
+  TfrxXMLItem** children_ = nullptr;
+  uint32_t count_ = 0;
+  uint8_t capacityLog_ = 0;
+
+ public:
   bool Pageable = false;      // the subtree may live in the paging store
   bool Resident = true;       // the children are in memory
-  int64_t StoreOffset = 0;    // where the element's tag starts in the paging store
   TStoreKind StoreKind = TStoreKind::None;
+  int64_t StoreOffset = 0;    // where the element's tag starts in the paging store
 
   TfrxXMLItem* Parent() const { return parent_; }
-  int Count() const { return static_cast<int>(children_.size()); }
-  TfrxXMLItem* Items(int index) const { return children_.at(static_cast<size_t>(index)); }
+  int Count() const { return static_cast<int>(count_); }
+  TfrxXMLItem* Items(int index) const {
+    if (index < 0 || static_cast<uint32_t>(index) >= count_) throw std::out_of_range("TfrxXMLItem::Items");
+    return children_[index];
+  }
 
   TfrxXMLItem* Add();
   void AddItem(TfrxXMLItem* item);
@@ -93,9 +106,10 @@ class TfrxXMLItem {
   void Detach(TfrxXMLItem* child);
   // Moves all children of `from` to the end of this item's list.
   void TakeChildren(TfrxXMLItem& from);
-
-  TfrxXMLItem* parent_ = nullptr;
-  std::vector<TfrxXMLItem*> children_;
+  // Appends to the list, doubling its room when it is full.
+  void PushChild(TfrxXMLItem* child);
+  // Forgets the list (not the children) and frees its array.
+  void FreeChildArray();
 };
 
 class TfrxXMLDocument {

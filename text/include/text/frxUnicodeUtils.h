@@ -16,12 +16,30 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TStream;
 
 class TWideStrings {
  public:
+  TWideStrings() = default;
+  TWideStrings(const TWideStrings&) = default;
+  TWideStrings& operator=(const TWideStrings&) = default;
+  // The lines moved away take their stamp with them; the emptied list has none.
+  TWideStrings(TWideStrings&& other) noexcept
+      : items_(std::move(other.items_)), stamp_(std::exchange(other.stamp_, 0)) {
+    other.items_.clear();
+  }
+  TWideStrings& operator=(TWideStrings&& other) noexcept {
+    if (this != &other) {
+      items_ = std::move(other.items_);
+      other.items_.clear();
+      stamp_ = std::exchange(other.stamp_, 0);
+    }
+    return *this;
+  }
+
   int Count() const { return static_cast<int>(items_.size()); }
   bool Empty() const { return items_.empty(); }
 
@@ -36,7 +54,10 @@ class TWideStrings {
   // Inserts before `index` (Count() appends).
   void Insert(int index, std::u16string text, uint32_t flags = 0);
   void Delete(int index);
-  void Clear() { items_.clear(); }
+  void Clear() {
+    Changed();
+    items_.clear();
+  }
   // The first line equal to `text` (case-sensitive), or -1.
   int IndexOf(std::u16string_view text) const;
 
@@ -48,7 +69,12 @@ class TWideStrings {
   void LoadFromFile(const std::string& path);
   void SaveToFile(const std::string& path) const;
 
-  bool operator==(const TWideStrings&) const = default;
+  bool operator==(const TWideStrings& other) const { return stamp_ == other.stamp_ || items_ == other.items_; }
+
+  // Names the lines held: equal stamps mean equal lines. A copy takes its source's stamp,
+  // every change makes a new one, so whoever keeps something worked out from the lines
+  // tells by the stamp, without reading them, whether it still holds.
+  uint64_t Stamp() const { return stamp_; }
 
  private:
   struct TItem {
@@ -62,5 +88,8 @@ class TWideStrings {
     }
   };
   void CheckIndex(int index) const;
+  void Changed() { stamp_ = NewStamp(); }
+  static uint64_t NewStamp();
   std::vector<TItem> items_;
+  uint64_t stamp_ = 0;  // 0: never changed, so empty
 };
