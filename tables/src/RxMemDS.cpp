@@ -202,14 +202,12 @@ void TRxMemoryData::CheckBrowseMode() {
 
 std::unique_ptr<TRxMemoryData::Record> TRxMemoryData::NewRecord(const Record* source) const {
   auto record = std::make_unique<Record>();
-  if (source) {
-    record->id = source->id;
-    record->values = source->values.WritableCopy(shape_);
-    record->blobs = source->blobs;
-  } else {
-    record->values = TRecordBlock::Blank(shape_);
-    record->blobs.resize(blobCount_);
+  record->values = source ? source->values.WritableCopy(shape_) : TRecordBlock::Blank(shape_);
+  if (blobCount_ != 0) {
+    record->blobs = std::make_unique<std::string[]>(blobCount_);
+    if (source) std::copy_n(source->blobs.get(), blobCount_, record->blobs.get());
   }
+  if (source) record->id = source->id;
   return record;
 }
 

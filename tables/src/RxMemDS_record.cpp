@@ -1,8 +1,12 @@
 #include "tables/RxMemDS_record.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
+#include <optional>
+
+using record_slots::Place;
+using record_slots::SlotBytes;
+using record_slots::Slots;
 
 namespace {
 
@@ -11,9 +15,63 @@ constexpr size_t kWideLimit = UINT32_MAX;
 // Text room of a blank record: a typical record's texts fit without moving the block.
 constexpr size_t kBlankTextRoom = 256;
 
-size_t SlotBytes(const TRecordShape& shape) { return shape.wideSlots ? 2 * sizeof(uint32_t) : 2 * sizeof(uint16_t); }
-
 size_t TextLimit(const TRecordShape& shape) { return shape.wideSlots ? kWideLimit : kNarrowLimit; }
+
+// The loops over all the slots of a record, written per width so that they do not ask
+// for it at each step.
+template <typename Word>
+struct SlotLoops {
+  using S = Slots<Word>;
+
+  // The number of slots up to the last one that holds a text.
+  static uint32_t Used(const uint8_t* array, uint32_t count) {
+    while (count > 0 && S::Get(array, count - 1).length == 0) --count;
+    return count;
+  }
+
+  static size_t LiveBytes(const uint8_t* array, uint32_t count) {
+    size_t live = 0;
+    for (uint32_t slot = 0; slot < count; ++slot) live += S::Get(array, slot).length;
+    return live;
+  }
+
+  // Where the texts of the first `count` slots end, when they lie in slot order from the
+  // start of the text area without a gap, as in a record written field after field.
+  static std::optional<uint32_t> PackedEnd(const uint8_t* array, uint32_t count) {
+    uint32_t end = 0;
+    for (uint32_t slot = 0; slot < count; ++slot) {
+      const Place text = S::Get(array, slot);
+      if (text.offset != (text.length == 0 ? 0 : end)) return std::nullopt;
+      end += text.length;
+    }
+    return end;
+  }
+
+  // Copies the texts of `fromCount` slots into `toCount` slots packed in slot order, the
+  // slot `dropped` and those past the source's as empty; returns the bytes copied.
+  static uint32_t Pack(const uint8_t* fromArray, uint32_t fromCount, const uint8_t* fromText, uint8_t* toArray,
+                       uint32_t toCount, uint8_t* toText, uint32_t dropped) {
+    const uint32_t common = std::min(fromCount, toCount);
+    const std::optional<uint32_t> packedEnd = dropped >= common ? PackedEnd(fromArray, common) : std::nullopt;
+    if (packedEnd) {  // the usual case: the slots and the texts copied as they are
+      std::memcpy(toArray, fromArray, common * S::kBytes);
+      std::memset(toArray + common * S::kBytes, 0, (toCount - common) * S::kBytes);
+      std::memcpy(toText, fromText, *packedEnd);
+      return *packedEnd;
+    }
+    uint32_t end = 0;
+    for (uint32_t slot = 0; slot < toCount; ++slot) {
+      Place text = slot < fromCount && slot != dropped ? S::Get(fromArray, slot) : Place{};
+      if (text.length != 0) {
+        std::memcpy(toText + end, fromText + text.offset, text.length);
+        text.offset = end;
+        end += text.length;
+      }
+      S::Put(toArray, slot, text);
+    }
+    return end;
+  }
+};
 
 }  // namespace
 
@@ -44,104 +102,37 @@ TRecordBlock TRecordBlock::Blank(const TRecordShape& shape) {
 }
 
 TRecordBlock TRecordBlock::WritableCopy(const TRecordShape& shape) const {
-  return Repacked(shape, shape.textSlots, LiveTextBytes(shape));
+  return Repacked(shape, shape.textSlots, LiveTextBytes(shape, Head().slotCount));
 }
 
 TRecordBlock TRecordBlock::CompactCopy(const TRecordShape& shape) const {
-  uint32_t used = Head().slotCount;
-  while (used > 0 && GetSlot(shape, used - 1).length == 0) --used;
-  return Repacked(shape, used, LiveTextBytes(shape));
+  const uint32_t used = shape.wideSlots ? SlotLoops<uint32_t>::Used(SlotsAt(shape), Head().slotCount)
+                                        : SlotLoops<uint16_t>::Used(SlotsAt(shape), Head().slotCount);
+  return Repacked(shape, used, LiveTextBytes(shape, used));
 }
 
 TRecordBlock TRecordBlock::Repacked(const TRecordShape& shape, uint32_t slotCount, size_t textCapacity,
                                     uint32_t dropped) const {
   TRecordBlock copy = Allocate(shape, slotCount, textCapacity);
   std::memcpy(copy.Fixed(), Fixed(), shape.fixedSize);
-  const uint8_t* from = TextAt(shape);
-  uint8_t* to = copy.TextAt(shape);
-  uint32_t end = 0;
-  for (uint32_t slot = 0; slot < slotCount; ++slot) {
-    Slot text = slot < Head().slotCount && slot != dropped ? GetSlot(shape, slot) : Slot{};
-    if (text.length != 0) {
-      std::memcpy(to + end, from + text.offset, text.length);
-      text.offset = end;
-      end += text.length;
-    }
-    copy.PutSlot(shape, slot, text);
-  }
-  copy.Head().textEnd = end;
+  const auto pack = shape.wideSlots ? &SlotLoops<uint32_t>::Pack : &SlotLoops<uint16_t>::Pack;
+  copy.Head().textEnd =
+      pack(SlotsAt(shape), Head().slotCount, TextAt(shape), copy.SlotsAt(shape), slotCount, copy.TextAt(shape), dropped);
   return copy;
 }
 
-std::string_view TRecordBlock::Text(const TRecordShape& shape, uint32_t slot) const noexcept {
-  if (slot >= Head().slotCount) return {};
-  const Slot text = GetSlot(shape, slot);
-  return {reinterpret_cast<const char*>(TextAt(shape)) + text.offset, text.length};
-}
-
-void TRecordBlock::SetText(const TRecordShape& shape, uint32_t slot, std::string_view text) {
-  const Slot old = GetSlot(shape, slot);
-  if (text.size() <= old.length) {
-    // In place: what the old text leaves over is dead until the block is next repacked.
-    if (!text.empty()) std::memmove(TextAt(shape) + old.offset, text.data(), text.size());
-    PutSlot(shape, slot, Slot{text.empty() ? 0 : old.offset, static_cast<uint32_t>(text.size())});
-    return;
-  }
-  const Header& head = Head();
-  if (text.size() <= head.textCapacity - head.textEnd) {
-    AppendText(shape, slot, text);
-    return;
-  }
-  // Out of room: a new block with the live texts packed and room to spare. The old one
-  // stays until the text is copied, since the text may lie inside it.
-  const size_t needed = LiveTextBytes(shape) - old.length + text.size();
+void TRecordBlock::SetTextInLargerBlock(const TRecordShape& shape, uint32_t slot, std::string_view text) {
+  // The live texts packed with room to spare. The old block stays until the text is
+  // copied, since the text may lie inside it.
+  const size_t replaced = record_slots::Get(shape, SlotsAt(shape), slot).length;
+  const size_t needed = LiveTextBytes(shape, Head().slotCount) - replaced + text.size();
   const size_t room = std::max(needed, std::min(TextLimit(shape), std::max(2 * needed, kBlankTextRoom)));
-  TRecordBlock grown = Repacked(shape, head.slotCount, room, slot);
+  TRecordBlock grown = Repacked(shape, Head().slotCount, room, slot);
   grown.AppendText(shape, slot, text);
   *this = std::move(grown);
 }
 
-void TRecordBlock::AppendText(const TRecordShape& shape, uint32_t slot, std::string_view text) noexcept {
-  Header& head = Head();
-  std::memcpy(TextAt(shape) + head.textEnd, text.data(), text.size());
-  PutSlot(shape, slot, Slot{head.textEnd, static_cast<uint32_t>(text.size())});
-  head.textEnd += static_cast<uint32_t>(text.size());
-}
-
-uint8_t* TRecordBlock::TextAt(const TRecordShape& shape) const noexcept {
-  return SlotsAt(shape) + Head().slotCount * SlotBytes(shape);
-}
-
-TRecordBlock::Slot TRecordBlock::GetSlot(const TRecordShape& shape, uint32_t slot) const noexcept {
-  const uint8_t* at = SlotsAt(shape) + slot * SlotBytes(shape);
-  if (shape.wideSlots) {
-    Slot value;
-    std::memcpy(&value.offset, at, sizeof(uint32_t));
-    std::memcpy(&value.length, at + sizeof(uint32_t), sizeof(uint32_t));
-    return value;
-  }
-  uint16_t offset = 0;
-  uint16_t length = 0;
-  std::memcpy(&offset, at, sizeof offset);
-  std::memcpy(&length, at + sizeof offset, sizeof length);
-  return Slot{offset, length};
-}
-
-void TRecordBlock::PutSlot(const TRecordShape& shape, uint32_t slot, Slot value) noexcept {
-  uint8_t* at = SlotsAt(shape) + slot * SlotBytes(shape);
-  if (shape.wideSlots) {
-    std::memcpy(at, &value.offset, sizeof(uint32_t));
-    std::memcpy(at + sizeof(uint32_t), &value.length, sizeof(uint32_t));
-    return;
-  }
-  const auto offset = static_cast<uint16_t>(value.offset);
-  const auto length = static_cast<uint16_t>(value.length);
-  std::memcpy(at, &offset, sizeof offset);
-  std::memcpy(at + sizeof offset, &length, sizeof length);
-}
-
-size_t TRecordBlock::LiveTextBytes(const TRecordShape& shape) const noexcept {
-  size_t live = 0;
-  for (uint32_t slot = 0; slot < Head().slotCount; ++slot) live += GetSlot(shape, slot).length;
-  return live;
+size_t TRecordBlock::LiveTextBytes(const TRecordShape& shape, uint32_t slotCount) const noexcept {
+  return shape.wideSlots ? SlotLoops<uint32_t>::LiveBytes(SlotsAt(shape), slotCount)
+                         : SlotLoops<uint16_t>::LiveBytes(SlotsAt(shape), slotCount);
 }

@@ -261,7 +261,7 @@ class TRxMemoryData {
   struct Record {
     int32_t id = 0;
     TRecordBlock values;
-    std::vector<std::string> blobs;
+    std::unique_ptr<std::string[]> blobs;  // one per blob field; none without blob fields
   };
   enum class Acceptance { Unknown, Accepted, Rejected };
 

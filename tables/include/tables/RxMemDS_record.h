@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -32,6 +33,45 @@ struct TRecordShape {
   static TRecordShape For(size_t fixedSize, size_t textSlots, size_t textSizeSum);
 };
 
+namespace record_slots {
+
+// Where a text lies in the text area.
+struct Place {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+
+// A slot array whose offsets and lengths are `Word`s.
+template <typename Word>
+struct Slots {
+  static constexpr size_t kBytes = 2 * sizeof(Word);
+
+  static Place Get(const uint8_t* array, uint32_t slot) noexcept {
+    Word words[2];
+    std::memcpy(words, array + slot * kBytes, kBytes);
+    return {words[0], words[1]};
+  }
+
+  static void Put(uint8_t* array, uint32_t slot, Place place) noexcept {
+    const Word words[2] = {static_cast<Word>(place.offset), static_cast<Word>(place.length)};
+    std::memcpy(array + slot * kBytes, words, kBytes);
+  }
+};
+
+inline size_t SlotBytes(const TRecordShape& shape) noexcept {
+  return shape.wideSlots ? Slots<uint32_t>::kBytes : Slots<uint16_t>::kBytes;
+}
+
+inline Place Get(const TRecordShape& shape, const uint8_t* array, uint32_t slot) noexcept {
+  return shape.wideSlots ? Slots<uint32_t>::Get(array, slot) : Slots<uint16_t>::Get(array, slot);
+}
+
+inline void Put(const TRecordShape& shape, uint8_t* array, uint32_t slot, Place place) noexcept {
+  shape.wideSlots ? Slots<uint32_t>::Put(array, slot, place) : Slots<uint16_t>::Put(array, slot, place);
+}
+
+}  // namespace record_slots
+
 class TRecordBlock {
  public:
   TRecordBlock() = default;  // holds nothing until a block is moved in
@@ -47,21 +87,34 @@ class TRecordBlock {
   const uint8_t* Fixed() const noexcept { return bytes_.get() + sizeof(Header); }
 
   // The text in `slot`; empty for a null text. Valid until the block is written to.
-  std::string_view Text(const TRecordShape& shape, uint32_t slot) const noexcept;
+  std::string_view Text(const TRecordShape& shape, uint32_t slot) const noexcept {
+    if (slot >= Head().slotCount) return {};
+    const record_slots::Place text = record_slots::Get(shape, SlotsAt(shape), slot);
+    return {reinterpret_cast<const char*>(TextAt(shape)) + text.offset, text.length};
+  }
+
   // Stores `text` (already cut to the field's size) in `slot` of a writable record;
   // empty makes it null. `text` may lie inside this record. Raises std::bad_alloc only,
   // and then leaves the record as it was.
-  void SetText(const TRecordShape& shape, uint32_t slot, std::string_view text);
+  void SetText(const TRecordShape& shape, uint32_t slot, std::string_view text) {
+    const record_slots::Place old = record_slots::Get(shape, SlotsAt(shape), slot);
+    const auto length = static_cast<uint32_t>(text.size());
+    if (length <= old.length) {
+      // In place: what the old text leaves over is dead until the block is next repacked.
+      if (length != 0) std::memmove(TextAt(shape) + old.offset, text.data(), length);
+      record_slots::Put(shape, SlotsAt(shape), slot, {length != 0 ? old.offset : 0, length});
+    } else if (length <= Head().textCapacity - Head().textEnd) {
+      AppendText(shape, slot, text);
+    } else {
+      SetTextInLargerBlock(shape, slot, text);
+    }
+  }
 
  private:
   struct Header {
     uint32_t slotCount;     // slots present; the ones after them read as empty
     uint32_t textEnd;       // bytes of the text area in use, live or overwritten
     uint32_t textCapacity;  // bytes of the text area
-  };
-  struct Slot {
-    uint32_t offset = 0;
-    uint32_t length = 0;
   };
   struct Free {
     void operator()(uint8_t* bytes) const noexcept { std::free(bytes); }
@@ -72,16 +125,24 @@ class TRecordBlock {
   // in slot order; `dropped` (if any) is copied as null.
   TRecordBlock Repacked(const TRecordShape& shape, uint32_t slotCount, size_t textCapacity,
                         uint32_t dropped = UINT32_MAX) const;
+  // SetText when the text area has no room left for `text`.
+  void SetTextInLargerBlock(const TRecordShape& shape, uint32_t slot, std::string_view text);
   // Stores `text` at the end of the text area, which has room for it.
-  void AppendText(const TRecordShape& shape, uint32_t slot, std::string_view text) noexcept;
+  void AppendText(const TRecordShape& shape, uint32_t slot, std::string_view text) noexcept {
+    Header& head = Head();
+    std::memcpy(TextAt(shape) + head.textEnd, text.data(), text.size());
+    record_slots::Put(shape, SlotsAt(shape), slot, {head.textEnd, static_cast<uint32_t>(text.size())});
+    head.textEnd += static_cast<uint32_t>(text.size());
+  }
 
   Header& Head() noexcept { return *reinterpret_cast<Header*>(bytes_.get()); }
   const Header& Head() const noexcept { return *reinterpret_cast<const Header*>(bytes_.get()); }
   uint8_t* SlotsAt(const TRecordShape& shape) const noexcept { return bytes_.get() + sizeof(Header) + shape.fixedSize; }
-  uint8_t* TextAt(const TRecordShape& shape) const noexcept;
-  Slot GetSlot(const TRecordShape& shape, uint32_t slot) const noexcept;
-  void PutSlot(const TRecordShape& shape, uint32_t slot, Slot value) noexcept;
-  size_t LiveTextBytes(const TRecordShape& shape) const noexcept;
+  uint8_t* TextAt(const TRecordShape& shape) const noexcept {
+    return SlotsAt(shape) + Head().slotCount * record_slots::SlotBytes(shape);
+  }
+  // The text bytes of the first `slotCount` slots.
+  size_t LiveTextBytes(const TRecordShape& shape, uint32_t slotCount) const noexcept;
 
   std::unique_ptr<uint8_t[], Free> bytes_;
 };
