@@ -17,17 +17,24 @@ constexpr size_t kBlankTextRoom = 256;
 
 size_t TextLimit(const TRecordShape& shape) { return shape.wideSlots ? kWideLimit : kNarrowLimit; }
 
+// The number of the first `count` slots up to the last one that holds a text. An empty
+// slot is all zeros (every write of an empty text makes it so) and a used one is not, so
+// the slots are looked at eight bytes at a time.
+uint32_t UsedSlots(const uint8_t* array, uint32_t count, size_t slotBytes) {
+  size_t bytes = count * slotBytes;
+  for (uint64_t word = 0; bytes >= sizeof word; bytes -= sizeof word) {
+    std::memcpy(&word, array + bytes - sizeof word, sizeof word);
+    if (word != 0) break;
+  }
+  while (bytes > 0 && array[bytes - 1] == 0) --bytes;
+  return static_cast<uint32_t>((bytes + slotBytes - 1) / slotBytes);
+}
+
 // The loops over all the slots of a record, written per width so that they do not ask
 // for it at each step.
 template <typename Word>
 struct SlotLoops {
   using S = Slots<Word>;
-
-  // The number of slots up to the last one that holds a text.
-  static uint32_t Used(const uint8_t* array, uint32_t count) {
-    while (count > 0 && S::Get(array, count - 1).length == 0) --count;
-    return count;
-  }
 
   static size_t LiveBytes(const uint8_t* array, uint32_t count) {
     size_t live = 0;
@@ -51,14 +58,6 @@ struct SlotLoops {
   // slot `dropped` and those past the source's as empty; returns the bytes copied.
   static uint32_t Pack(const uint8_t* fromArray, uint32_t fromCount, const uint8_t* fromText, uint8_t* toArray,
                        uint32_t toCount, uint8_t* toText, uint32_t dropped) {
-    const uint32_t common = std::min(fromCount, toCount);
-    const std::optional<uint32_t> packedEnd = dropped >= common ? PackedEnd(fromArray, common) : std::nullopt;
-    if (packedEnd) {  // the usual case: the slots and the texts copied as they are
-      std::memcpy(toArray, fromArray, common * S::kBytes);
-      std::memset(toArray + common * S::kBytes, 0, (toCount - common) * S::kBytes);
-      std::memcpy(toText, fromText, *packedEnd);
-      return *packedEnd;
-    }
     uint32_t end = 0;
     for (uint32_t slot = 0; slot < toCount; ++slot) {
       Place text = slot < fromCount && slot != dropped ? S::Get(fromArray, slot) : Place{};
@@ -102,13 +101,27 @@ TRecordBlock TRecordBlock::Blank(const TRecordShape& shape) {
 }
 
 TRecordBlock TRecordBlock::WritableCopy(const TRecordShape& shape) const {
+  if (const auto end = PackedEnd(shape, Head().slotCount)) return CopiedAsPacked(shape, shape.textSlots, *end, *end);
   return Repacked(shape, shape.textSlots, LiveTextBytes(shape, Head().slotCount));
 }
 
 TRecordBlock TRecordBlock::CompactCopy(const TRecordShape& shape) const {
-  const uint32_t used = shape.wideSlots ? SlotLoops<uint32_t>::Used(SlotsAt(shape), Head().slotCount)
-                                        : SlotLoops<uint16_t>::Used(SlotsAt(shape), Head().slotCount);
+  const uint32_t used = UsedSlots(SlotsAt(shape), Head().slotCount, SlotBytes(shape));
+  if (const auto end = PackedEnd(shape, used)) return CopiedAsPacked(shape, used, *end, *end);
   return Repacked(shape, used, LiveTextBytes(shape, used));
+}
+
+TRecordBlock TRecordBlock::CopiedAsPacked(const TRecordShape& shape, uint32_t slotCount, uint32_t textEnd,
+                                          size_t textCapacity) const {
+  TRecordBlock copy = Allocate(shape, slotCount, textCapacity);
+  const uint32_t common = std::min(slotCount, Head().slotCount);
+  const size_t slotBytes = SlotBytes(shape);
+  // The fixed part and the slots lie side by side.
+  std::memcpy(copy.Fixed(), Fixed(), shape.fixedSize + common * slotBytes);
+  std::memset(copy.SlotsAt(shape) + common * slotBytes, 0, (slotCount - common) * slotBytes);
+  std::memcpy(copy.TextAt(shape), TextAt(shape), textEnd);
+  copy.Head().textEnd = textEnd;
+  return copy;
 }
 
 TRecordBlock TRecordBlock::Repacked(const TRecordShape& shape, uint32_t slotCount, size_t textCapacity,
@@ -130,6 +143,11 @@ void TRecordBlock::SetTextInLargerBlock(const TRecordShape& shape, uint32_t slot
   TRecordBlock grown = Repacked(shape, Head().slotCount, room, slot);
   grown.AppendText(shape, slot, text);
   *this = std::move(grown);
+}
+
+std::optional<uint32_t> TRecordBlock::PackedEnd(const TRecordShape& shape, uint32_t slotCount) const noexcept {
+  return shape.wideSlots ? SlotLoops<uint32_t>::PackedEnd(SlotsAt(shape), slotCount)
+                         : SlotLoops<uint16_t>::PackedEnd(SlotsAt(shape), slotCount);
 }
 
 size_t TRecordBlock::LiveTextBytes(const TRecordShape& shape, uint32_t slotCount) const noexcept {

@@ -6,7 +6,7 @@
 //
 // The fixed part holds the fields that are not text (nor blobs), each as a has-value byte
 // and its data, at offsets laid out once per table. Each text field has a slot, the
-// (offset, length) of its bytes in the text area; a length of 0 is an empty or null text.
+// (offset, length) of its bytes in the text area; an empty or null text has (0, 0).
 // A record as the table stores it is compact: its texts lie in slot order without gaps,
 // and the slots after the last text that holds something are left out (they read as
 // empty). A writable copy, the pending edit or insert and the filter's scratch record,
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 // How the records of one open table are laid out, computed on Open from the definitions.
@@ -125,6 +126,10 @@ class TRecordBlock {
   // in slot order; `dropped` (if any) is copied as null.
   TRecordBlock Repacked(const TRecordShape& shape, uint32_t slotCount, size_t textCapacity,
                         uint32_t dropped = UINT32_MAX) const;
+  // A copy with `slotCount` slots of a record whose first `slotCount` slots are packed:
+  // their texts lie in slot order from the start of the text area and end at `textEnd`.
+  TRecordBlock CopiedAsPacked(const TRecordShape& shape, uint32_t slotCount, uint32_t textEnd,
+                              size_t textCapacity) const;
   // SetText when the text area has no room left for `text`.
   void SetTextInLargerBlock(const TRecordShape& shape, uint32_t slot, std::string_view text);
   // Stores `text` at the end of the text area, which has room for it.
@@ -141,6 +146,9 @@ class TRecordBlock {
   uint8_t* TextAt(const TRecordShape& shape) const noexcept {
     return SlotsAt(shape) + Head().slotCount * record_slots::SlotBytes(shape);
   }
+  // Where the texts of the first `slotCount` slots end when they are packed; nothing
+  // when they are not.
+  std::optional<uint32_t> PackedEnd(const TRecordShape& shape, uint32_t slotCount) const noexcept;
   // The text bytes of the first `slotCount` slots.
   size_t LiveTextBytes(const TRecordShape& shape, uint32_t slotCount) const noexcept;
 
