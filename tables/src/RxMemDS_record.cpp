@@ -95,7 +95,8 @@ TRecordBlock TRecordBlock::Allocate(const TRecordShape& shape, uint32_t slotCoun
 }
 
 TRecordBlock TRecordBlock::Blank(const TRecordShape& shape) {
-  TRecordBlock block = Allocate(shape, shape.textSlots, std::min(kBlankTextRoom, TextLimit(shape)));
+  const size_t room = shape.textSlots == 0 ? 0 : std::min(kBlankTextRoom, TextLimit(shape));
+  TRecordBlock block = Allocate(shape, shape.textSlots, room);
   std::memset(block.Fixed(), 0, shape.fixedSize + shape.textSlots * SlotBytes(shape));
   return block;
 }
