@@ -9,6 +9,9 @@
 
 namespace {
 
+// Where the reads below leave their sum, so that they are not optimised away.
+volatile size_t readBackBytes = 0;
+
 // The bytes of every field of the current record, read as the report reads them.
 size_t ReadRecord(TRxMemoryData& table) {
   size_t bytes = 0;
@@ -39,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TRxMemoryData& main = tables->db_Data;
     for (main.First(); !main.Eof(); main.Next())
       bytes += ReadRecord(main) + ReadVisibleRecords(tables->db_Serial) + ReadVisibleRecords(tables->db_sumy);
-    static volatile size_t readBack;
-    readBack = bytes;
+    readBackBytes = bytes;
   } catch (const std::exception&) {
     // A clear error is the expected answer to a bad file; the next job starts afresh.
     for (TRxMemoryData* t : {&tables->db_Data, &tables->db_Serial, &tables->db_sumy})
