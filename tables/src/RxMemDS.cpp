@@ -17,10 +17,9 @@ constexpr int kMaxTextSize = 8192;
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Bytes a non-blob field takes after its has-value byte.
+// Bytes a field of the fixed part takes after its has-value byte.
 size_t DataSize(const TFieldDef& def) {
   switch (def.DataType) {
-    case TFieldType::ftString: return static_cast<size_t>(def.Size) + 1;
     case TFieldType::ftInteger:
     case TFieldType::ftAutoInc: return sizeof(int32_t);
     case TFieldType::ftBoolean: return 1;
@@ -28,6 +27,7 @@ size_t DataSize(const TFieldDef& def) {
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime: return sizeof(double);
+    case TFieldType::ftString:
     case TFieldType::ftBlob:
     case TFieldType::ftUnknown: break;
   }
@@ -102,7 +102,9 @@ void TRxMemoryData::Open() {
   // leaves the table closed and unchanged.
   std::vector<std::unique_ptr<TField>> fields;
   std::unordered_map<std::string, int, NameHash, NameEqual> index;
-  size_t offset = 0;
+  size_t fixedSize = 0;
+  size_t textSlots = 0;
+  size_t textSizeSum = 0;
   size_t blobs = 0;
   for (const auto& def : fieldDefs_) {
     if (def.DataType == TFieldType::ftUnknown) {
@@ -112,9 +114,12 @@ void TRxMemoryData::Open() {
     size_t slot = 0;
     if (def.DataType == TFieldType::ftBlob) {
       slot = blobs++;
+    } else if (def.DataType == TFieldType::ftString) {
+      slot = textSlots++;
+      textSizeSum += static_cast<size_t>(def.Size);
     } else {
-      slot = offset;
-      offset += 1 + DataSize(def);
+      slot = fixedSize;
+      fixedSize += 1 + DataSize(def);
     }
     fields.push_back(std::unique_ptr<TField>(new TField(*this, number, def, slot)));
     fields.back()->SetReadOnly(def.DataType == TFieldType::ftAutoInc);
@@ -122,7 +127,7 @@ void TRxMemoryData::Open() {
   }
   fields_ = std::move(fields);
   fieldIndex_ = std::move(index);
-  blockSize_ = offset;
+  shape_ = TRecordShape::For(fixedSize, textSlots, textSizeSum);
   blobCount_ = blobs;
   ResetRecords();
   const TField* key = filterKeyField_.empty() ? nullptr : FindField(filterKeyField_);
@@ -195,6 +200,17 @@ void TRxMemoryData::CheckBrowseMode() {
   }
 }
 
+std::unique_ptr<TRxMemoryData::Record> TRxMemoryData::NewRecord(const Record* source) const {
+  auto record = std::make_unique<Record>();
+  record->values = source ? source->values.WritableCopy(shape_) : TRecordBlock::Blank(shape_);
+  if (blobCount_ != 0) {
+    record->blobs = std::make_unique<std::string[]>(blobCount_);
+    if (source) std::copy_n(source->blobs.get(), blobCount_, record->blobs.get());
+  }
+  if (source) record->id = source->id;
+  return record;
+}
+
 void TRxMemoryData::BeginNewRecord(bool append) {
   CheckCanMove();
   CheckBrowseMode();
@@ -244,16 +260,21 @@ void TRxMemoryData::Post() {
         WriteValue(*field, *pending_, Variant(lastAutoInc_ + 1));
       }
     }
+    // Stored compact; the blobs move over once nothing can fail any more.
+    Record stored{lastId_ + 1, pending_->values.CompactCopy(shape_), {}};
+    const auto key = IndexKeyOf(stored);
+    records_.insert(records_.begin() + insertAt_, std::move(stored));
+    records_[static_cast<size_t>(insertAt_)].blobs = std::move(pending_->blobs);
+    ++lastId_;
     ++lastAutoInc_;
-    pending_->id = ++lastId_;
-    const auto key = IndexKeyOf(*pending_);
-    records_.insert(records_.begin() + insertAt_, std::move(*pending_));
     if (keyField_ >= 0) keyIndex_->Inserted(insertAt_, key);
     cursor_ = insertAt_;
   } else {
-    Record& stored = records_[static_cast<size_t>(cursor_)];
-    if (keyField_ >= 0) keyIndex_->Changed(cursor_, IndexKeyOf(stored), IndexKeyOf(*pending_));
-    stored = std::move(*pending_);
+    Record& current = records_[static_cast<size_t>(cursor_)];
+    TRecordBlock values = pending_->values.CompactCopy(shape_);
+    if (keyField_ >= 0) keyIndex_->Changed(cursor_, IndexKeyOf(current), IndexKeyOf(*pending_));
+    current.values = std::move(values);
+    current.blobs = std::move(pending_->blobs);
   }
   pending_.reset();
   modified_ = false;
@@ -330,14 +351,14 @@ Variant TRxMemoryData::ReadValue(const TField& field, const Record& record) cons
     const std::string& bytes = record.blobs[field.slot_];
     return bytes.empty() ? Variant::Null() : Variant(bytes);
   }
-  const uint8_t* at = record.data.get() + field.slot_;
+  if (field.DataType() == TFieldType::ftString) {
+    const std::string_view text = ReadText(field, record);
+    return text.empty() ? Variant::Null() : Variant(std::string(text));
+  }
+  const uint8_t* at = record.values.Fixed() + field.slot_;
   if (at[0] == 0) return Variant::Null();
   const uint8_t* data = at + 1;
   switch (field.DataType()) {
-    case TFieldType::ftString: {
-      const std::string_view text = ReadText(field, record);
-      return text.empty() ? Variant::Null() : Variant(std::string(text));
-    }
     case TFieldType::ftInteger:
     case TFieldType::ftAutoInc: {
       int32_t value = 0;
@@ -354,6 +375,7 @@ Variant TRxMemoryData::ReadValue(const TField& field, const Record& record) cons
       std::memcpy(&value, data, sizeof value);
       return field.DataType() == TFieldType::ftFloat ? Variant(value) : Variant::Date(value);
     }
+    case TFieldType::ftString:
     case TFieldType::ftBlob:
     case TFieldType::ftUnknown:
       break;
@@ -362,55 +384,52 @@ Variant TRxMemoryData::ReadValue(const TField& field, const Record& record) cons
 }
 
 std::string_view TRxMemoryData::ReadText(const TField& field, const Record& record) const {
-  const uint8_t* at = record.data.get() + field.slot_;
-  if (at[0] == 0) return {};
-  const char* text = reinterpret_cast<const char*>(at + 1);
-  return std::string_view(text, strnlen(text, static_cast<size_t>(field.Size())));
+  return record.values.Text(shape_, static_cast<uint32_t>(field.slot_));
 }
 
 // `value` has been converted to the field's type already.
 void TRxMemoryData::WriteValue(const TField& field, Record& record, const Variant& value) {
   if (field.IsBlob()) {
     record.blobs[field.slot_] = value.isNull() ? std::string() : value.str();
-  } else {
-    uint8_t* at = record.data.get() + field.slot_;
-    uint8_t* data = at + 1;
-    at[0] = value.isNull() ? 0 : 1;
-    switch (field.DataType()) {
-      case TFieldType::ftString:
-        WriteText(field, record, value.isNull(), value.isNull() ? std::string_view() : value.str());
-        break;
-      case TFieldType::ftInteger:
-      case TFieldType::ftAutoInc: {
-        const int32_t number = value.isNull() ? 0 : value.toInt32();
-        std::memcpy(data, &number, sizeof number);
-        break;
-      }
-      case TFieldType::ftBoolean:
-        data[0] = !value.isNull() && value.toBool() ? 1 : 0;
-        break;
-      case TFieldType::ftFloat:
-      case TFieldType::ftDate:
-      case TFieldType::ftTime:
-      case TFieldType::ftDateTime: {
-        const double number = value.isNull() ? 0.0 : value.toDouble();
-        std::memcpy(data, &number, sizeof number);
-        break;
-      }
-      case TFieldType::ftBlob:
-      case TFieldType::ftUnknown:
-        break;
+    return;
+  }
+  if (field.DataType() == TFieldType::ftString) {
+    WriteText(field, record, value.isNull(), value.isNull() ? std::string_view() : value.str());
+    return;
+  }
+  uint8_t* at = record.values.Fixed() + field.slot_;
+  uint8_t* data = at + 1;
+  at[0] = value.isNull() ? 0 : 1;
+  switch (field.DataType()) {
+    case TFieldType::ftInteger:
+    case TFieldType::ftAutoInc: {
+      const int32_t number = value.isNull() ? 0 : value.toInt32();
+      std::memcpy(data, &number, sizeof number);
+      break;
     }
+    case TFieldType::ftBoolean:
+      data[0] = !value.isNull() && value.toBool() ? 1 : 0;
+      break;
+    case TFieldType::ftFloat:
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: {
+      const double number = value.isNull() ? 0.0 : value.toDouble();
+      std::memcpy(data, &number, sizeof number);
+      break;
+    }
+    case TFieldType::ftString:
+    case TFieldType::ftBlob:
+    case TFieldType::ftUnknown:
+      break;
   }
 }
 
 void TRxMemoryData::WriteText(const TField& field, Record& record, bool null, std::string_view text) {
-  uint8_t* at = record.data.get() + field.slot_;
-  uint8_t* data = at + 1;
-  at[0] = null ? 0 : 1;
-  const size_t length = null ? 0 : std::min(text.size(), static_cast<size_t>(field.Size()));
-  if (length != 0) std::memcpy(data, text.data(), length);
-  data[length] = 0;
+  // Cut to the field's size; a zero byte ends the text, as it always has for readers.
+  if (null) text = {};
+  text = text.substr(0, std::min(text.find('\0'), static_cast<size_t>(field.Size())));
+  record.values.SetText(shape_, static_cast<uint32_t>(field.slot_), text);
 }
 
 // --- filter ------------------------------------------------------------------------------

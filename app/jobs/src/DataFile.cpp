@@ -58,37 +58,37 @@ void PublishDetailCounts(TJobTables& tables, TfrxVariables& variables) {
 
 }  // namespace
 
-std::vector<std::string> SplitDataLines(std::string_view text) {
-  const std::vector<std::string_view> views = SplitDataLineViews(text);
-  return {views.begin(), views.end()};
+bool TDataLines::Next(std::string_view& line) {
+  if (start_ >= text_.size()) return false;
+  size_t end = NextLineBreak(text_, start_);
+  line = text_.substr(start_, end - start_);
+  if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n') ++end;
+  start_ = end + 1;
+  ++count_;
+  return true;
 }
 
-std::vector<std::string_view> SplitDataLineViews(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = NextLineBreak(text, 0); i < text.size(); i = NextLineBreak(text, start)) {
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+std::vector<std::string> SplitDataLines(std::string_view text) {
+  std::vector<std::string> lines;
+  TDataLines reader(text);
+  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
   return lines;
 }
 
-void LoadTableBlock(const std::vector<std::string_view>& lines, int recordCounter, size_t index,
-                    TJobTables& tables, TfrxVariables& variables) {
-  const std::string_view opening = lines.at(index);
+void LoadTableBlock(std::string_view opening, TDataLines rows, int recordCounter, TJobTables& tables,
+                    TfrxVariables& variables) {
   const bool serial = Contains(opening, "TABLE P");
   if (!serial && !Contains(opening, "TABLE S")) return;
   TRxMemoryData& table = serial ? tables.db_Serial : tables.db_sumy;
+  const std::string owner = std::to_string(recordCounter - 1);
 
-  for (size_t row = 1; row <= static_cast<size_t>(kTableBlockRowLimit); ++row) {
+  for (int row = 1; row <= kTableBlockRowLimit; ++row) {
+    std::string_view line;
     // A block that runs off the end of the text has lost its "ENDTABLE".
-    if (index + row >= lines.size()) RaiseListIndexError(static_cast<int64_t>(index + row));
-    const std::string_view line = lines[index + row];
+    if (!rows.Next(line)) RaiseListIndexError(static_cast<int64_t>(rows.Count()));
     if (Contains(line, "ENDTABLE")) break;
     table.Append();
-    table.Fields(0).SetAsString(std::to_string(recordCounter - 1));
+    table.Fields(0).SetAsString(owner);
     StoreRowCells(line, table);
     table.Post();
   }
@@ -105,12 +105,13 @@ void LoadDataFile(std::string_view text, TJobHeader& header, TJobTables& tables,
   // afterwards "01" or "+1" start records too, as the parent application expects.
   std::bitset<256> recordStartingKeys;
 
-  const std::vector<std::string_view> lines = SplitDataLineViews(text);
-  for (size_t index = 0; index < lines.size(); ++index) {
-    const std::string_view line = lines[index];
+  // A table block's rows are read ahead from a copy of the reader; afterwards they come
+  // again as lines of their own and are read as any line is.
+  TDataLines lines(text);
+  for (std::string_view line; lines.Next(line);) {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos || equals >= kLastKeyPosition) {
-      LoadTableBlock(lines, recordCounter, index, tables, variables);
+      LoadTableBlock(line, lines, recordCounter, tables, variables);
       continue;
     }
     const std::string_view key = line.substr(0, equals);

@@ -77,6 +77,18 @@ const LineCase kLineCases[] = {
        EXPECT_EQ(t.Count("SerialRecordCount"), 1);
        EXPECT_EQ(t.Count("SumyRecordCount"), 0);
      }},
+    // The rows of a block are read again afterwards as lines of their own: here one as a
+    // value line, one as the opening of a Sumy block over the rows after it.
+    {"RowsAreReadAgainAsLines", "1=A\r\nTABLE P\r\n2=B</>c</>\r\nx</>TABLE S</>\r\ny</>\r\nENDTABLE\r\n",
+     [](DataFileTest& t) {
+       ASSERT_EQ(t.tables.db_Serial.RecordCount(), 3);
+       EXPECT_EQ(t.At(t.tables.db_Serial, 1, "S1"), "2=B");
+       EXPECT_EQ(t.At(t.tables.db_Serial, 2, "S2"), "TABLE S");
+       EXPECT_EQ(t.At(t.tables.db_Data, 1, "D2"), "B</>c</>");
+       ASSERT_EQ(t.tables.db_sumy.RecordCount(), 1);
+       EXPECT_EQ(t.At(t.tables.db_sumy, 1, "U1"), "y");
+       EXPECT_EQ(t.Count("SumyRecordCount"), 1);
+     }},
     {"TextAfterTheLastCellIsNotStored", "1=A\r\nTABLE S\r\na</>b\r\nENDTABLE\r\n",
      [](DataFileTest& t) {
        ASSERT_EQ(t.tables.db_sumy.RecordCount(), 1);

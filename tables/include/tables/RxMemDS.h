@@ -8,13 +8,16 @@
 //   definition and the record layout; the TField objects live until Close, so readers
 //   that keep field pointers must drop them when the table closes (AfterClose,
 //   BeforeClose or a data listener tell them).
-// - A record is one fixed-size block: for each non-blob field in definition order a
-//   has-value byte and the field's data (a text field of size N takes N+1 bytes,
-//   zero-terminated); blob fields are byte strings beside the block. Every record gets
+// - A record takes memory for what it holds, not for what its fields could hold
+//   (RxMemDS_record.h): a fixed part with a has-value byte and the data of each field
+//   that is neither text nor blob, an (offset, length) slot per text field and the text
+//   bytes packed behind them; blob fields are byte strings beside it. Each field is
+//   reached in constant time through its place, computed once on Open. Every record gets
 //   an identifier from a per-table counter that starts at INT32_MIN (the first record
 //   gets INT32_MIN + 1); the identifier is the record's bookmark and never changes.
 // - Text is 8-bit text in the system code page; one character is one byte. A text
-//   longer than its field is cut to the field's size. An empty text reads as null.
+//   longer than its field is cut to the field's size, and a text ends at its first zero
+//   byte. An empty text reads as null: for text, null and empty are one value.
 // - The cursor runs from -1 (before the first record) to the record count. RecNo is the
 //   position plus 1 over all records, filtered or not, and 1 before the first record
 //   when records exist. RecordCount counts every record regardless of the filter.
@@ -47,6 +50,7 @@
 #include <vector>
 
 #include "platform/Variant.h"
+#include "tables/RxMemDS_record.h"
 
 class EDatabaseError : public std::runtime_error {
  public:
@@ -144,7 +148,9 @@ class TField {
   TRxMemoryData* table_;
   int index_;
   TFieldDef def_;
-  size_t slot_;  // offset of the has-value byte in the block, or the blob number
+  // Where the value is kept: the offset of the has-value byte in the record's fixed
+  // part, the text slot, or the blob number.
+  size_t slot_;
   std::string displayLabel_;
   bool readOnly_ = false;
 };
@@ -252,15 +258,10 @@ class TRxMemoryData {
 
  private:
   friend class TField;
-  // Record blocks are allocated zero-filled; see RxMemDS_block.cpp for how.
-  struct BlockDeleter {
-    size_t size;  // no initializer: keeps the deleter default-constructible inside the class
-    void operator()(uint8_t* block) const noexcept;
-  };
   struct Record {
     int32_t id = 0;
-    std::unique_ptr<uint8_t[], BlockDeleter> data;
-    std::vector<std::string> blobs;
+    TRecordBlock values;
+    std::unique_ptr<std::string[]> blobs;  // one per blob field; none without blob fields
   };
   enum class Acceptance { Unknown, Accepted, Rejected };
 
@@ -269,7 +270,7 @@ class TRxMemoryData {
   void Fire(const TDataSetNotifyEvent& event);
   void DataEvent(TDataEvent event);
   void BeginNewRecord(bool append);
-  // An all-null record of this table's layout, or a copy of `source`.
+  // A writable record of this table's layout, all null or a copy of `source`.
   std::unique_ptr<Record> NewRecord(const Record* source) const;
   bool FilterActive() const { return filtered_ && OnFilterRecord != nullptr; }
   bool AcceptRecord(int index);
@@ -309,7 +310,7 @@ class TRxMemoryData {
     bool operator()(std::string_view a, std::string_view b) const noexcept;
   };
   std::unordered_map<std::string, int, NameHash, NameEqual> fieldIndex_;  // name -> index
-  size_t blockSize_ = 0;
+  TRecordShape shape_;
   size_t blobCount_ = 0;
 
   std::vector<Record> records_;
