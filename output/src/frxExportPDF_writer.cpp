@@ -252,10 +252,17 @@ std::string PdfDeflate(std::string_view data) {
   // output a few percent larger. Its work memory is kept per thread.
   if (data.size() >= UINT32_MAX / 2) throw std::length_error("PDF: stream too large to compress");
   thread_local std::vector<uint8_t> workMemory(ISAL_DEF_LVL1_DEFAULT);
+  // The output goes to memory kept per thread too, and only what it took is copied out:
+  // a string of the whole room would be zero-filled first, four times the output's size
+  // for a page content. Room for more than a megabyte (a font file) is not kept.
+  constexpr size_t kKeptRoom = size_t{1} << 20;
+  thread_local std::vector<uint8_t> keptRoom;
   // Room for stored blocks, should the data not compress; overflow is retried larger.
   size_t room = data.size() + data.size() / 16 + 1024;
   for (;;) {
-    std::string out(room, '\0');
+    std::vector<uint8_t> ownRoom;
+    std::vector<uint8_t>& out = room <= kKeptRoom ? keptRoom : ownRoom;
+    if (out.size() < room) out.resize(room);
     isal_zstream stream;
     isal_deflate_stateless_init(&stream);
     stream.level = 1;
@@ -266,13 +273,10 @@ std::string PdfDeflate(std::string_view data) {
     stream.flush = NO_FLUSH;
     stream.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uint32_t>(data.size());
-    stream.next_out = reinterpret_cast<uint8_t*>(out.data());
-    stream.avail_out = static_cast<uint32_t>(out.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uint32_t>(room);
     const int result = isal_deflate_stateless(&stream);
-    if (result == COMP_OK) {
-      out.resize(stream.total_out);
-      return out;
-    }
+    if (result == COMP_OK) return std::string(reinterpret_cast<const char*>(out.data()), stream.total_out);
     if (result != STATELESS_OVERFLOW || room >= UINT32_MAX / 2) throw std::runtime_error("PDF: compression failed");
     room *= 2;
   }

@@ -118,7 +118,8 @@ TEST(PdfStringTest, UnicodeHexAndEscapedLiterals) {
 
 // What deflating wrote must inflate back to the very bytes, whatever they are: empty,
 // repetitive page content, and random bytes that do not compress at all (stored blocks
-// need more room than the data).
+// need more room than the data). Each size follows a larger and a smaller one: the
+// output room kept by the thread is reused.
 TEST(PdfDeflateTest, InflatesBackToTheSameBytes) {
   std::string content;
   for (int i = 0; i < 2000; ++i) content += "q\r\n28.85 745.90 m\r\n62.60 745.90 l\r\nS\r\n";
@@ -126,7 +127,9 @@ TEST(PdfDeflateTest, InflatesBackToTheSameBytes) {
   std::mt19937 random(7);
   for (char& c : noise) c = static_cast<char>(random());
   const std::pair<const char*, std::string> cases[] = {
-      {"empty", ""}, {"one byte", "x"}, {"page content", content}, {"random bytes", noise}};
+      {"empty", ""},          {"one byte", "x"},         {"page content", content},
+      {"random bytes", noise}, {"page content", content}, {"one byte", "x"},
+      {"random bytes", noise.substr(0, 60000)}, {"page content", content}};
   for (const auto& [name, plain] : cases) {
     SCOPED_TRACE(name);
     const std::string packed = PdfDeflate(plain);
