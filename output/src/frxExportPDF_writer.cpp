@@ -284,18 +284,39 @@ std::string PdfDeflate(std::string_view data) {
 
 // ---------------------------------------------------------------------------------
 
+namespace {
+
+// A flag set for as long as the object lives, however the scope is left.
+class TSetWhileAlive {
+ public:
+  explicit TSetWhileAlive(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TSetWhileAlive() { flag_ = false; }
+  TSetWhileAlive(const TSetWhileAlive&) = delete;
+  TSetWhileAlive& operator=(const TSetWhileAlive&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
 TfrxPDFWriter::TfrxPDFWriter(TStream& out) : out_(out) { buffer_.reserve(kFlushSize * 2); }
 
 TfrxPDFWriter::~TfrxPDFWriter() = default;
 
 void TfrxPDFWriter::Write(std::string_view bytes) {
-  buffer_.append(bytes);
-  if (buffer_.size() >= kFlushSize) Flush();
+  Target().append(bytes);
+  FlushWhenFull();
 }
 
 void TfrxPDFWriter::Line(std::string_view text) {
-  buffer_.append(text);
-  buffer_.append("\r\n");
+  std::string& target = Target();
+  target.append(text);
+  target.append("\r\n");
+  FlushWhenFull();
+}
+
+void TfrxPDFWriter::FlushWhenFull() {
   if (buffer_.size() >= kFlushSize) Flush();
 }
 
@@ -306,14 +327,43 @@ void TfrxPDFWriter::Flush() {
   buffer_.clear();
 }
 
+void TfrxPDFWriter::WriteLater(TLatePart part) {
+  if (writingHeld_) throw std::logic_error("PDF: a late part written from a late part");
+  held_.push_back(THeld{std::move(part), {}, {}});
+}
+
+void TfrxPDFWriter::WriteHeldPart() {
+  if (held_.empty()) return;
+  THeld held = std::move(held_.front());
+  held_.pop_front();
+  {
+    // The oldest part goes straight into the file, even while later parts are held.
+    const TSetWhileAlive writing(writingHeld_);
+    held.part(*this);
+  }
+  const int64_t start = Position();
+  for (const auto& [number, at] : held.placed) offsets_[static_cast<size_t>(number - 1)] = start + static_cast<int64_t>(at);
+  buffer_.append(held.bytes);
+  FlushWhenFull();
+}
+
+void TfrxPDFWriter::Place(int number) {
+  if (Holding())
+    held_.back().placed.emplace_back(number, held_.back().bytes.size());
+  else
+    offsets_[static_cast<size_t>(number - 1)] = Position();
+}
+
 int TfrxPDFWriter::NewObject() {
-  offsets_.push_back(Position());
-  return static_cast<int>(offsets_.size());
+  offsets_.push_back(0);
+  const int number = static_cast<int>(offsets_.size());
+  Place(number);
+  return number;
 }
 
 void TfrxPDFWriter::PlaceObject(int number) {
   if (number < 1 || number > ObjectCount()) throw std::logic_error("PDF: object not numbered");
-  offsets_[static_cast<size_t>(number - 1)] = Position();
+  Place(number);
 }
 
 void TfrxPDFWriter::BeginObject(int number) { Line(std::to_string(number) + " 0 obj"); }
@@ -331,6 +381,7 @@ std::string TfrxPDFWriter::TextString(int number, std::u16string_view text) cons
 }
 
 int64_t TfrxPDFWriter::WriteCrossReference() {
+  while (!held_.empty()) WriteHeldPart();
   const int64_t start = Position();
   Line("xref");
   Line("0 " + std::to_string(offsets_.size() + 1));
