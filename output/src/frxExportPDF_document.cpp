@@ -241,9 +241,10 @@ void TfrxPDFDocument::EndPage() {
     compressor_->Start(std::move(content));
   else
     pendingPlain_ = std::move(content);
-  // A content is written once the pages after it have given the thread time to deflate
-  // it, so that taking it does not wait.
-  while (Writer().HeldParts() > 2 * static_cast<int>(TContentCompressor::kPagesPerBatch)) Writer().WriteHeldPart();
+  // A content is written once four batches have followed it: its own was handed over
+  // three batches earlier, so taking it seldom waits, even for a thread that got little
+  // of a busy processor.
+  while (Writer().HeldParts() > 4 * static_cast<int>(TContentCompressor::kPagesPerBatch)) Writer().WriteHeldPart();
 }
 
 void TfrxPDFDocument::WritePageObject(int contentObject) {
