@@ -15,14 +15,14 @@
 namespace {
 
 // The values known only once every page exists, put into an object before a filter
-// sees it.
-void PrepareForExport(TfrxComponent& object, int pageCount) {
+// sees it. `substitute` false: the page is known to show none of them.
+void PrepareForExport(TfrxComponent& object, int pageCount, bool substitute) {
   if (!object.IsMemoView()) return;
   auto* memo = static_cast<TfrxCustomMemoView*>(&object);
   if (memo->Highlight().Active()) memo->SetFont(memo->Highlight().Font());
   memo->SetTotalPagesValue(pageCount);
   memo->SetCopyNumber(1);
-  memo->SubstituteSecondPass();
+  if (substitute) memo->SubstituteSecondPass();
   if (memo->AutoWidth()) memo->SetWidth(memo->CalcWidth());
 }
 
@@ -63,7 +63,7 @@ class TExportWalk {
   bool PageExists(int index);
   void ExportPage(int index);
   void ExportObjects(TfrxComponent& page, int index);
-  void ExportPrepared(TfrxComponent& object, int pageCount);
+  void ExportPrepared(TfrxComponent& object, int pageCount, bool substitute);
   // The number of pages; with a feed, once the run is over.
   int PageCount();
   // With a feed: whether the page shows something known only at the run's end (the page
@@ -210,8 +210,10 @@ void TExportWalk::ExportObjects(TfrxComponent& page, int index) {
   }
   // Counted once a page: finding the pages element is a search of the store's root. A
   // page fed from a run going on needs the count only when it shows it or its place
-  // decides what is shown; the others get none.
-  const bool counted = !feed_ || filter_.SuppressPageHeadersFooters() || NeedsEndOfRun(page);
+  // decides what is shown; the others get none, and their texts, searched already, no
+  // substitution.
+  const bool endOfRun = !feed_ || NeedsEndOfRun(page);
+  const bool counted = endOfRun || filter_.SuppressPageHeadersFooters();
   const int pageCount = counted ? PageCount() : 0;
   const bool firstPage = index == 0, lastPage = counted && index == pageCount - 1;
   for (TfrxComponent* band : page.Objects()) {
@@ -219,13 +221,13 @@ void TExportWalk::ExportObjects(TfrxComponent& page, int index) {
       if (!firstPage && dynamic_cast<TfrxPageHeader*>(band)) continue;
       if (!lastPage && dynamic_cast<TfrxPageFooter*>(band)) continue;
     }
-    ExportPrepared(*band, pageCount);
-    for (TfrxComponent* object : band->Objects()) ExportPrepared(*object, pageCount);
+    ExportPrepared(*band, pageCount, endOfRun);
+    for (TfrxComponent* object : band->Objects()) ExportPrepared(*object, pageCount, endOfRun);
   }
 }
 
-void TExportWalk::ExportPrepared(TfrxComponent& object, int pageCount) {
-  PrepareForExport(object, pageCount);
+void TExportWalk::ExportPrepared(TfrxComponent& object, int pageCount, bool substitute) {
+  PrepareForExport(object, pageCount, substitute);
   filter_.ExportItem(object);
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <future>
 #include <utility>
@@ -32,30 +33,58 @@ struct TfrxPDFDocument::TOutlineNode {
   int Number = 0;
 };
 
-// Deflates one page content at a time, on a thread of its own or, without one, at once.
-// The document takes a page's result before it hands over the next page, so the thread
-// only ever overlaps the drawing of the following page.
+// Deflates the page contents in the order they come, on a thread of its own or, without
+// one, at once. The thread gets them a batch at a time: woken for every page, it put
+// the drawing thread aside for every page when both shared a core. Taking a content of
+// a batch not handed over yet hands it over first.
 class TfrxPDFDocument::TContentCompressor {
  public:
   explicit TContentCompressor(bool background) : background_(background) {}
 
   void Start(std::string plain) {
-    TBackgroundWorker<std::string>::TTask task([plain = std::move(plain)] { return PdfDeflate(plain); });
+    batch_.push_back(std::move(plain));
+    if (batch_.size() == kPagesPerBatch) HandOver();
+  }
+
+  // The deflated bytes of the oldest content not taken yet, or its error raised here.
+  std::string Take() {
+    if (deflated_.empty()) {
+      if (running_.empty()) HandOver();
+      std::future<std::vector<std::string>> batch = std::move(running_.front());
+      running_.pop_front();
+      for (std::string& bytes : batch.get()) deflated_.push_back(std::move(bytes));
+    }
+    std::string bytes = std::move(deflated_.front());
+    deflated_.pop_front();
+    return bytes;
+  }
+
+  static constexpr size_t kPagesPerBatch = 16;
+
+ private:
+  using TBatch = std::vector<std::string>;
+
+  void HandOver() {
+    TBackgroundWorker<TBatch>::TTask task([plains = std::move(batch_)] {
+      TBatch deflated;
+      deflated.reserve(plains.size());
+      for (const std::string& plain : plains) deflated.push_back(PdfDeflate(plain));
+      return deflated;
+    });
+    batch_.clear();
     if (background_) {
-      deflated_ = worker_.Run(std::move(task));
+      running_.push_back(worker_.Run(std::move(task)));
     } else {
-      deflated_ = task.get_future();
+      running_.push_back(task.get_future());
       task();
     }
   }
 
-  // The deflated bytes of the last Start, or its error raised here.
-  std::string Take() { return deflated_.get(); }
-
- private:
   bool background_;
-  std::future<std::string> deflated_;
-  TBackgroundWorker<std::string> worker_;
+  TBatch batch_;                                   // not handed over yet
+  std::deque<std::future<TBatch>> running_;        // handed over, in order
+  std::deque<std::string> deflated_;               // of the oldest batch, not taken yet
+  TBackgroundWorker<TBatch> worker_;
 };
 
 std::array<uint8_t, 16> NewPdfDocumentId() {
@@ -161,26 +190,38 @@ void TfrxPDFDocument::WriteLink(const TfrxView& view) {
 void TfrxPDFDocument::WritePendingContent() {
   if (!pendingContent_) return;
   const int number = std::exchange(pendingContent_, 0);
-  Writer().PlaceObject(number);
-  Writer().BeginObject(number);
   if (settings_.Compressed) {
-    const std::string data = Writer().Protect(number, compressor_->Take());
-    Writer().Line("<< /Filter /FlateDecode /Length " + std::to_string(data.size()) + " /Length1 " +
-                  std::to_string(pendingPlainSize_) + " >>");
-    Writer().Line("stream");
-    Writer().Write(data);
-    Writer().Line("");
+    Writer().WriteLater([this, number, plainSize = pendingPlainSize_](TfrxPDFWriter& w) {
+      WriteContent(w, number, compressor_->Take(), plainSize);
+    });
   } else {
-    const std::string data = Writer().Protect(number, std::move(pendingPlain_));
+    Writer().WriteLater([number, plain = std::move(pendingPlain_)](TfrxPDFWriter& w) mutable {
+      WriteContent(w, number, std::move(plain), std::nullopt);
+    });
     pendingPlain_.clear();
-    Writer().Line("<< /Length " + std::to_string(data.size()) + " >>");
-    Writer().Line("stream");
-    Writer().Write(data);
-    // Every content line ends with CR LF already; an empty page needs its own.
-    if (data.empty()) Writer().Line("");
   }
-  Writer().Line("endstream");
-  Writer().EndObject();
+}
+
+void TfrxPDFDocument::WriteContent(TfrxPDFWriter& w, int number, std::string bytes,
+                                   std::optional<size_t> plainSize) {
+  w.PlaceObject(number);
+  w.BeginObject(number);
+  const std::string data = w.Protect(number, std::move(bytes));
+  if (plainSize) {
+    w.Line("<< /Filter /FlateDecode /Length " + std::to_string(data.size()) + " /Length1 " +
+           std::to_string(*plainSize) + " >>");
+    w.Line("stream");
+    w.Write(data);
+    w.Line("");
+  } else {
+    w.Line("<< /Length " + std::to_string(data.size()) + " >>");
+    w.Line("stream");
+    w.Write(data);
+    // Every content line ends with CR LF already; an empty page needs its own.
+    if (data.empty()) w.Line("");
+  }
+  w.Line("endstream");
+  w.EndObject();
 }
 
 void TfrxPDFDocument::EndPage() {
@@ -192,7 +233,7 @@ void TfrxPDFDocument::EndPage() {
   std::string content = page_->TakeContent();
   page_.reset();
   lastContentSize_ = content.size();
-  // The page before is taken first: one page at a time is deflated.
+  // The page before follows this page's object in the file.
   WritePendingContent();
   pendingContent_ = contentObject;
   pendingPlainSize_ = content.size();
@@ -200,6 +241,10 @@ void TfrxPDFDocument::EndPage() {
     compressor_->Start(std::move(content));
   else
     pendingPlain_ = std::move(content);
+  // A content is written once four batches have followed it: its own was handed over
+  // three batches earlier, so taking it seldom waits, even for a thread that got little
+  // of a busy processor.
+  while (Writer().HeldParts() > 4 * static_cast<int>(TContentCompressor::kPagesPerBatch)) Writer().WriteHeldPart();
 }
 
 void TfrxPDFDocument::WritePageObject(int contentObject) {
@@ -397,6 +442,7 @@ void TfrxPDFDocument::Finish() {
   finished_ = true;
   if (page_) EndPage();
   WritePendingContent();
+  while (Writer().HeldParts()) Writer().WriteHeldPart();
   const TfrxPDFFontOptions fontOptions = FontOptions();
   for (int i = 0; i < fonts_.Count(); ++i) fonts_[i].WriteFont(Writer(), fontOptions);
 

@@ -252,10 +252,17 @@ std::string PdfDeflate(std::string_view data) {
   // output a few percent larger. Its work memory is kept per thread.
   if (data.size() >= UINT32_MAX / 2) throw std::length_error("PDF: stream too large to compress");
   thread_local std::vector<uint8_t> workMemory(ISAL_DEF_LVL1_DEFAULT);
+  // The output goes to memory kept per thread too, and only what it took is copied out:
+  // a string of the whole room would be zero-filled first, four times the output's size
+  // for a page content. Room for more than a megabyte (a font file) is not kept.
+  constexpr size_t kKeptRoom = size_t{1} << 20;
+  thread_local std::vector<uint8_t> keptRoom;
   // Room for stored blocks, should the data not compress; overflow is retried larger.
   size_t room = data.size() + data.size() / 16 + 1024;
   for (;;) {
-    std::string out(room, '\0');
+    std::vector<uint8_t> ownRoom;
+    std::vector<uint8_t>& out = room <= kKeptRoom ? keptRoom : ownRoom;
+    if (out.size() < room) out.resize(room);
     isal_zstream stream;
     isal_deflate_stateless_init(&stream);
     stream.level = 1;
@@ -266,13 +273,10 @@ std::string PdfDeflate(std::string_view data) {
     stream.flush = NO_FLUSH;
     stream.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uint32_t>(data.size());
-    stream.next_out = reinterpret_cast<uint8_t*>(out.data());
-    stream.avail_out = static_cast<uint32_t>(out.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uint32_t>(room);
     const int result = isal_deflate_stateless(&stream);
-    if (result == COMP_OK) {
-      out.resize(stream.total_out);
-      return out;
-    }
+    if (result == COMP_OK) return std::string(reinterpret_cast<const char*>(out.data()), stream.total_out);
     if (result != STATELESS_OVERFLOW || room >= UINT32_MAX / 2) throw std::runtime_error("PDF: compression failed");
     room *= 2;
   }
@@ -280,18 +284,39 @@ std::string PdfDeflate(std::string_view data) {
 
 // ---------------------------------------------------------------------------------
 
+namespace {
+
+// A flag set for as long as the object lives, however the scope is left.
+class TSetWhileAlive {
+ public:
+  explicit TSetWhileAlive(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TSetWhileAlive() { flag_ = false; }
+  TSetWhileAlive(const TSetWhileAlive&) = delete;
+  TSetWhileAlive& operator=(const TSetWhileAlive&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
 TfrxPDFWriter::TfrxPDFWriter(TStream& out) : out_(out) { buffer_.reserve(kFlushSize * 2); }
 
 TfrxPDFWriter::~TfrxPDFWriter() = default;
 
 void TfrxPDFWriter::Write(std::string_view bytes) {
-  buffer_.append(bytes);
-  if (buffer_.size() >= kFlushSize) Flush();
+  Target().append(bytes);
+  FlushWhenFull();
 }
 
 void TfrxPDFWriter::Line(std::string_view text) {
-  buffer_.append(text);
-  buffer_.append("\r\n");
+  std::string& target = Target();
+  target.append(text);
+  target.append("\r\n");
+  FlushWhenFull();
+}
+
+void TfrxPDFWriter::FlushWhenFull() {
   if (buffer_.size() >= kFlushSize) Flush();
 }
 
@@ -302,14 +327,43 @@ void TfrxPDFWriter::Flush() {
   buffer_.clear();
 }
 
+void TfrxPDFWriter::WriteLater(TLatePart part) {
+  if (writingHeld_) throw std::logic_error("PDF: a late part written from a late part");
+  held_.push_back(THeld{std::move(part), {}, {}});
+}
+
+void TfrxPDFWriter::WriteHeldPart() {
+  if (held_.empty()) return;
+  THeld held = std::move(held_.front());
+  held_.pop_front();
+  {
+    // The oldest part goes straight into the file, even while later parts are held.
+    const TSetWhileAlive writing(writingHeld_);
+    held.part(*this);
+  }
+  const int64_t start = Position();
+  for (const auto& [number, at] : held.placed) offsets_[static_cast<size_t>(number - 1)] = start + static_cast<int64_t>(at);
+  buffer_.append(held.bytes);
+  FlushWhenFull();
+}
+
+void TfrxPDFWriter::Place(int number) {
+  if (Holding())
+    held_.back().placed.emplace_back(number, held_.back().bytes.size());
+  else
+    offsets_[static_cast<size_t>(number - 1)] = Position();
+}
+
 int TfrxPDFWriter::NewObject() {
-  offsets_.push_back(Position());
-  return static_cast<int>(offsets_.size());
+  offsets_.push_back(0);
+  const int number = static_cast<int>(offsets_.size());
+  Place(number);
+  return number;
 }
 
 void TfrxPDFWriter::PlaceObject(int number) {
   if (number < 1 || number > ObjectCount()) throw std::logic_error("PDF: object not numbered");
-  offsets_[static_cast<size_t>(number - 1)] = Position();
+  Place(number);
 }
 
 void TfrxPDFWriter::BeginObject(int number) { Line(std::to_string(number) + " 0 obj"); }
@@ -327,6 +381,7 @@ std::string TfrxPDFWriter::TextString(int number, std::u16string_view text) cons
 }
 
 int64_t TfrxPDFWriter::WriteCrossReference() {
+  while (!held_.empty()) WriteHeldPart();
   const int64_t start = Position();
   Line("xref");
   Line("0 " + std::to_string(offsets_.size() + 1));

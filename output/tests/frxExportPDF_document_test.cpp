@@ -494,11 +494,11 @@ TEST_F(PdfDocumentTest, MemoBoxesKeptFromPageToPageAreThoseOfAFreshDocument) {
   }
 }
 
-// A long document: each page's content is deflated on the second thread while the next
-// page is drawn, and written one page later. The file must be the very one written
-// without the thread, and sound, whatever the settings.
+// A long document: page contents are deflated on the second thread while the next pages
+// are drawn, and written one page later, what follows them held meanwhile. The file must
+// be the very one written without the thread, and sound, whatever the settings.
 TEST_F(PdfDocumentTest, ManyPagesGiveTheSameFileWithOrWithoutTheSecondThread) {
-  constexpr int kPages = 60;
+  constexpr int kPages = 150;  // more than the contents the document holds back
   auto exportPages = [&](TfrxPDFSettings settings, bool background, const std::string& name) {
     settings.BackgroundCompression = background;
     std::tm created{};

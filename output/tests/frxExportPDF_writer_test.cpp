@@ -118,7 +118,8 @@ TEST(PdfStringTest, UnicodeHexAndEscapedLiterals) {
 
 // What deflating wrote must inflate back to the very bytes, whatever they are: empty,
 // repetitive page content, and random bytes that do not compress at all (stored blocks
-// need more room than the data).
+// need more room than the data). Each size follows a larger and a smaller one: the
+// output room kept by the thread is reused.
 TEST(PdfDeflateTest, InflatesBackToTheSameBytes) {
   std::string content;
   for (int i = 0; i < 2000; ++i) content += "q\r\n28.85 745.90 m\r\n62.60 745.90 l\r\nS\r\n";
@@ -126,7 +127,9 @@ TEST(PdfDeflateTest, InflatesBackToTheSameBytes) {
   std::mt19937 random(7);
   for (char& c : noise) c = static_cast<char>(random());
   const std::pair<const char*, std::string> cases[] = {
-      {"empty", ""}, {"one byte", "x"}, {"page content", content}, {"random bytes", noise}};
+      {"empty", ""},          {"one byte", "x"},         {"page content", content},
+      {"random bytes", noise}, {"page content", content}, {"one byte", "x"},
+      {"random bytes", noise.substr(0, 60000)}, {"page content", content}};
   for (const auto& [name, plain] : cases) {
     SCOPED_TRACE(name);
     const std::string packed = PdfDeflate(plain);
@@ -165,6 +168,77 @@ TEST(PdfWriterTest, ObjectsNumberedInOrderAndPlacedLater) {
             std::string::npos)
       << text;
   EXPECT_EQ(text.substr(34, 7), "1 0 obj");
+}
+
+// Late parts written at random moments, with objects numbered early, placed in the parts
+// and in what is held after them, and buffers flushed in between: the bytes and the
+// cross-reference table must be those of a writer that wrote every part at once.
+TEST(PdfWriterTest, LatePartsGiveTheFileOfPartsWrittenAtOnce) {
+  enum TStep { kLine, kObject, kEarlyNumber, kLatePart, kWriteHeld, kBigLine };
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    std::mt19937 random(seed);
+    std::vector<TStep> steps;
+    std::vector<int> sizes;
+    for (int i = 0; i < 300; ++i) {
+      steps.push_back(static_cast<TStep>(random() % 6));
+      sizes.push_back(static_cast<int>(random() % 200));
+    }
+    // `late`: parts handed to WriteLater (and written when asked), else written at once.
+    auto write = [&](bool late) {
+      TMemoryStream out;
+      TfrxPDFWriter w(out);
+      w.Line("%PDF-1.5");
+      std::vector<int> early;  // numbered, not placed yet
+      for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string text(static_cast<size_t>(sizes[i]), static_cast<char>('a' + i % 26));
+        switch (steps[i]) {
+          case kLine:
+            w.Line(text);
+            break;
+          case kBigLine:
+            w.Write(std::string(40000, 'x'));  // the buffer flushes
+            break;
+          case kObject: {
+            const int number = w.NewObject();
+            w.BeginObject(number);
+            w.Line(text);
+            w.EndObject();
+            break;
+          }
+          case kEarlyNumber:
+            early.push_back(w.NewObject());
+            break;
+          case kLatePart: {
+            const int number = early.empty() ? 0 : early.back();
+            if (number) early.pop_back();
+            TfrxPDFWriter::TLatePart part = [number, text](TfrxPDFWriter& writer) {
+              if (number) writer.PlaceObject(number);
+              writer.Line("late " + text);
+              if (number) writer.EndObject();
+            };
+            if (late)
+              w.WriteLater(std::move(part));
+            else
+              part(w);
+            break;
+          }
+          case kWriteHeld:
+            if (late) w.WriteHeldPart();
+            break;
+        }
+      }
+      for (const int number : early) {
+        w.PlaceObject(number);
+        w.Line("placed at the end");
+      }
+      w.WriteCrossReference();
+      EXPECT_EQ(w.HeldParts(), 0);
+      return out.DataString();
+    };
+    const std::string atOnce = write(false), later = write(true);
+    ASSERT_GT(atOnce.size(), 40000u);
+    EXPECT_TRUE(later == atOnce) << "seed " << seed;
+  }
 }
 
 TEST(PdfEncryptionTest, PermissionValues) {

@@ -130,9 +130,12 @@ bool TfrxCustomMemoView::HasSecondPassNames() const {
 
 bool TfrxCustomMemoView::ShowsEndOfRunValues() const {
   if (!allowExpressions_) return false;
-  if (HasSecondPassNames()) return true;
-  for (int i = 0; i < lines_.Count(); ++i)
-    if (lines_[i].find(u']') != std::u16string::npos && ContainsNoCase(lines_[i], u"[TOTALPAGES]")) return true;
+  // Every such name ends with "]": a line without one (most) is passed over after one search.
+  for (int i = 0; i < lines_.Count(); ++i) {
+    const std::u16string& line = lines_[i];
+    if (line.find(u']') == std::u16string::npos) continue;
+    if (line.find(u"#]") != std::u16string::npos || ContainsNoCase(line, u"[TOTALPAGES]")) return true;
+  }
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/CodePage.h"
 #include "platform/Recording.h"
 #include "report/frxClassMemo.h"
 #include "report/frxClassReport.h"
@@ -149,6 +150,33 @@ TEST(MemoSecondPass, TotalPagesAndCopyNameAreFilledInOnce) {
     EXPECT_EQ(memo.Text(), c.result);
   }
   frxGlobalVariables().DeleteVariable("CopyName1");
+}
+
+// An output that starts before the run is over waits for its end only for these texts.
+TEST(MemoSecondPass, EndOfRunValuesAreFoundOnAnyLineInAnyCase) {
+  const struct {
+    bool allowExpressions;
+    std::u16string text;
+    bool shows;
+  } cases[] = {
+      {true, u"Strona 1 z [TotalPages#]", true},
+      {true, u"Razem\r\n[copyname#]", true},
+      {true, u"Stron: [totalpages]", true},
+      {true, u"Faktura 7/12\r\nuwagi: #]", true},  // any "#]" counts: it costs a wait only
+      {true, u"Faktura 7/12\r\n[Dane.\"Nr\"]", false},
+      {true, u"[TotalPages#\r\n]", false},  // a name does not go over a line break
+      {true, u"#\r\n]", false},
+      {true, u"[TOTALPAGES", false},
+      {true, u"", false},
+      {false, u"Strona 1 z [TotalPages#]", false},
+      {false, u"Stron: [TOTALPAGES]", false},
+  };
+  for (const auto& c : cases) {
+    TfrxMemoView memo(nullptr);
+    memo.SetAllowExpressions(c.allowExpressions);
+    memo.SetText(c.text);
+    EXPECT_EQ(memo.ShowsEndOfRunValues(), c.shows) << codepage::FromWide(c.text);
+  }
 }
 
 // Glyphs on Qt bitmaps need the application object.

@@ -8,9 +8,10 @@
 //   then per page BeginPage, any number of ExportItem, EndPage; then Finish, which
 //   writes the last page's content, the fonts, the page tree, the information, the outline, the catalog, the
 //   cross-reference table and the trailer, and flushes. Nothing may follow Finish.
-// - EndPage writes the page object and the content stream of the page before: a page's
-//   content is deflated (on a second thread, see TfrxPDFSettings) while the next page
-//   is drawn. The order of the objects in the file never depends on the thread.
+// - EndPage writes the page object and the content stream of the page before: page
+//   contents are deflated (on a second thread, see TfrxPDFSettings) while the next pages
+//   are drawn, and what follows a content waits in memory until the content is deflated.
+//   The order of the objects in the file never depends on the thread.
 // - The output stream is borrowed; a write error, or a failure to deflate, raises its
 //   error from EndPage or Finish and leaves the file incomplete (the caller writes to a
 //   staging name and discards it).
@@ -89,8 +90,12 @@ class TfrxPDFDocument {
   class TMemoBoxes;
   class TContentCompressor;
 
-  // The content stream of the page ended last, when there is one.
+  // The content stream of the page ended last, when there is one, handed to the writer
+  // to be written once it is deflated.
   void WritePendingContent();
+  // A content stream object; `plainSize`: the size before deflating, none when the
+  // bytes are not compressed.
+  static void WriteContent(TfrxPDFWriter& w, int number, std::string bytes, std::optional<size_t> plainSize);
   void WritePageObject(int contentObject);
   std::vector<TOutlineNode> CollectOutline() const;
   int WriteOutline();

@@ -9,12 +9,19 @@
 // - Objects are numbered from 1 in the order NewObject is called; an object may be
 //   numbered early (its number is needed before it is written) and placed later with
 //   PlaceObject, which records the offset it is written at.
+// - A late part (WriteLater) is a piece of the file whose bytes are made only when it is
+//   written (a page content being deflated elsewhere): whatever is written after it is
+//   held in memory, objects placed in it included, until WriteHeldPart writes the oldest
+//   part and what followed it. The file is the one written had every part been written
+//   at once. WriteCrossReference writes the parts still held first.
 // - Every number goes through PdfNumber, so the decimal separator is "." whatever the
 //   locale of the process.
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,8 +80,16 @@ class TfrxPDFWriter {
   void Write(std::string_view bytes);
   // The text and CR LF.
   void Line(std::string_view text);
-  int64_t Position() const { return flushed_ + static_cast<int64_t>(buffer_.size()); }
   void Flush();
+
+  // A part that writes itself through this writer when its turn comes: everything written
+  // from now on follows it in the file.
+  using TLatePart = std::function<void(TfrxPDFWriter&)>;
+  void WriteLater(TLatePart part);
+  int HeldParts() const { return static_cast<int>(held_.size()); }
+  // The oldest part, then what was written after it up to the next part. An error of the
+  // part comes out here.
+  void WriteHeldPart();
 
   // A new object at the current position; returns its number.
   int NewObject();
@@ -100,9 +115,26 @@ class TfrxPDFWriter {
   int64_t WriteCrossReference();
 
  private:
+  // What follows a late part until the next one, and the objects placed in it (number and
+  // offset within `bytes`).
+  struct THeld {
+    TLatePart part;
+    std::string bytes;
+    std::vector<std::pair<int, size_t>> placed;
+  };
+
+  int64_t Position() const { return flushed_ + static_cast<int64_t>(buffer_.size()); }
+  bool Holding() const { return !held_.empty() && !writingHeld_; }
+  // Where written bytes go: the file's buffer, or behind the last late part.
+  std::string& Target() { return Holding() ? held_.back().bytes : buffer_; }
+  void Place(int number);
+  void FlushWhenFull();
+
   TStream& out_;
   std::string buffer_;
   int64_t flushed_ = 0;
   std::vector<int64_t> offsets_;
+  std::deque<THeld> held_;
+  bool writingHeld_ = false;
   const TfrxPDFEncryption* encryption_ = nullptr;
 };
